@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 juce::Image CurveFrame::makeImage (juce::Image::PixelFormat format, int width, int height, bool clear)
 {
@@ -37,6 +38,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         frame = imageIn (frameStorage, background.getWidth(), background.getHeight());
 
     plotPixels = plot.getSmallestIntegerContainer().getIntersection (frame.getBounds());
+    reached.clear();
     plotOutline.clear();
     plotOutline.addRoundedRectangle (plot, cornerRadius);
     cornerSquares.clear();
@@ -206,17 +208,65 @@ int CurveFrame::areaTops (const Curve& curve, std::vector<float>& tops)
     return firstColumn;
 }
 
-void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within)
+void CurveFrame::findReach (const Curve* curves, int numCurves, std::vector<juce::Rectangle<int>>& reach)
+{
+    // A segment's rows, its strokes and a pixel of antialiasing around them (the area's edge lies within them), in
+    // each strip it crosses and those its joins and caps reach into.
+    const int strips = (plotPixels.getWidth() + stripWidth - 1) / stripWidth;
+    reachTops.assign ((size_t) strips, std::numeric_limits<float>::max());
+    reachBottoms.assign ((size_t) strips, std::numeric_limits<float>::lowest());
+    const auto stripOf = [this, strips] (float x)
+    { return juce::jlimit (0, strips - 1, (int) std::floor ((x - (float) plotPixels.getX()) / (float) stripWidth)); };
+    for (int c = 0; c < numCurves; ++c)
+    {
+        const auto& curve = curves[c];
+        if (curve.numPoints < 2 || curve.points == nullptr)
+            continue;
+        const float above = curve.reachAbove(), below = curve.reachBelow(), across = std::max (above, below);
+        for (int i = 1; i < curve.numPoints; ++i)
+        {
+            const auto p = curve.points[i - 1], q = curve.points[i];
+            const float top = std::min (p.y, q.y) - above, bottom = std::max (p.y, q.y) + below;
+            for (int k = stripOf (std::min (p.x, q.x) - across); k <= stripOf (std::max (p.x, q.x) + across); ++k)
+            {
+                reachTops[(size_t) k] = std::min (reachTops[(size_t) k], top);
+                reachBottoms[(size_t) k] = std::max (reachBottoms[(size_t) k], bottom);
+            }
+        }
+    }
+    reach.assign ((size_t) strips, {});
+    for (int k = 0; k < strips; ++k)
+        if (reachTops[(size_t) k] <= reachBottoms[(size_t) k])
+            reach[(size_t) k] = strip (k).getIntersection (juce::Rectangle<int>::leftTopRightBottom (
+                plotPixels.getX(), (int) std::floor (reachTops[(size_t) k]), plotPixels.getRight(),
+                (int) std::ceil (reachBottoms[(size_t) k])));
+}
+
+juce::Rectangle<int> CurveFrame::strip (int index) const noexcept
+{
+    return plotPixels.withTrimmedLeft (index * stripWidth).withWidth (stripWidth).getIntersection (plotPixels);
+}
+
+void CurveFrame::drawCurves (const Curve* curves, int numCurves, ChangedAreas& changes, bool wholePlot)
 {
     if (! frame.isValid() || plotPixels.isEmpty())
         return;
-    redrawn = within;
-    redrawn.clipTo (plotPixels);
-    if (redrawn.isEmpty())
+    const auto count = (size_t) std::max (numCurves, 0);
+    // Drawn again in each strip: the rows the last curves and these reach, or all of it.
+    findReach (curves, (int) count, reaching);
+    wholePlot = wholePlot || reached.size() != reaching.size();
+    juce::RectangleList<int> areas;
+    for (int k = 0; k < (int) reaching.size(); ++k)
+    {
+        const auto area = wholePlot ? strip (k) : reaching[(size_t) k].getUnion (reached[(size_t) k]);
+        areas.add (area);
+        changes.add (area, frame);
+    }
+    std::swap (reached, reaching);
+    if (areas.isEmpty())
         return;
 
     // Each curve's strokes as paths, stroked once; its area over whole columns.
-    const auto count = (size_t) std::max (numCurves, 0);
     if (strokes.size() < count)
     {
         strokes.resize (count);
@@ -247,13 +297,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::Rec
     }
 
     // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it.
-    for (const auto& r : redrawn)
+    for (const auto& r : areas)
         pixels::copyPixels (frame, background, r);
 
     // Away from the plot's corners: the areas straight into the picture's pixels, the strokes through the plot's
     // rectangle without its corners, and the overlay through the rows drawn again. The strokes lie within the rows
     // drawn again, and a clip of few rectangles costs each fill little.
-    auto rest = redrawn;
+    auto rest = areas;
     rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
@@ -286,7 +336,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::Rec
     // row: there only the stretch of each curve that reaches into the corner is filled and stroked.
     for (const auto& square : cornerSquares)
     {
-        auto piece = redrawn;
+        auto piece = areas;
         piece.clipTo (square);
         if (piece.isEmpty())
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/views/ChangedAreas.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -8,9 +10,9 @@
 /**
     The picture of a plot view kept in one image at the display's pixel size: a cached background, curves drawn
     over it through paths (each an area down to a base and a few strokes), clipped to the plot's rounded
-    rectangle, and an overlay laid over them. Its plot is drawn again within the areas the view says changed, and
-    the picture reaches the graphics context an area at a time. The layers are shared, not copied. Message thread
-    only.
+    rectangle, and an overlay laid over them. Its plot is drawn again where the curves changed, strip by strip, and
+    it tells the view's changed areas where; the picture reaches the graphics context an area at a time. The layers
+    are shared, not copied. Message thread only.
 */
 class CurveFrame
 {
@@ -51,10 +53,11 @@ public:
     /** The picture's pixels the plot covers. */
     juce::Rectangle<int> getPlotPixels() const noexcept { return plotPixels; }
 
-    /** Draws the plot's pixels within the areas (of the picture's pixels) again: the background, the curves over it
-        clipped to the rounded plot, and the overlay over them. The pixels outside them keep what they show, so the
-        areas hold every pixel the last curves and these reach. */
-    void drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within);
+    /** Draws the plot's pixels again where the curves changed, and tells the changes each area (in the picture's
+        pixels): in each strip of stripWidth columns the rows the last curves and these reach, or all of it when
+        wholePlot or the plot is new. There the background, the curves over it clipped to the rounded plot, and the
+        overlay over them; the pixels outside keep what they show. */
+    void drawCurves (const Curve* curves, int numCurves, ChangedAreas& changes, bool wholePlot);
 
     const juce::Image& getImage() const noexcept { return frame; }
 
@@ -78,6 +81,12 @@ private:
         time, the rest as it is. */
     void drawOverlay (const juce::RectangleList<int>& area);
 
+    /** Per strip of the plot, the rows the curves reach there: their segments, joins and strokes, a pixel of
+        antialiasing included (empty where none passes). */
+    void findReach (const Curve* curves, int numCurves, std::vector<juce::Rectangle<int>>& reach);
+    /** The plot's pixels in that strip of columns. */
+    juce::Rectangle<int> strip (int index) const noexcept;
+
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
 
@@ -89,6 +98,9 @@ private:
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
+    /** Strips of the plot's columns, each drawn again over the rows its curves reach: narrow, so that those rows follow
+        the curves, wide enough that each area's fill and repaint cost little more than its pixels. */
+    static constexpr int stripWidth = 64;
     juce::Image background, overlay, frame, frameStorage;
     juce::Point<int> overlayPosition;
     juce::Rectangle<int> plotPixels;
@@ -116,5 +128,6 @@ private:
     };
     std::vector<ColumnArea> columnAreas;
     std::vector<std::array<juce::Path, 3>> strokes;
-    juce::RectangleList<int> redrawn;
+    std::vector<juce::Rectangle<int>> reached, reaching; // per strip: the rows the last curves drawn reach, and these
+    std::vector<float> reachTops, reachBottoms;
 };

@@ -143,10 +143,6 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
 private:
-    /** The plot's columns in runs, each drawn again over the rows its curves reach: narrow enough that those rows
-        follow the curves, wide enough that the repaint of each run's rows costs little more than its pixels. */
-    static constexpr int reachRuns = 16;
-
     /** Brings the picture up to date for the pixel scale (layers, area colours and curves) and tells the changed
         areas where it changed; false when the plot is too small to draw. */
     bool updatePicture (float scale);
@@ -207,8 +203,8 @@ private:
     juce::uint32 levelGeneration = 0;
     std::array<std::vector<juce::Point<float>>, numChannels> curvePoints;
     std::array<CurveFrame::Curve, numChannels> curves;
-    std::vector<juce::Rectangle<int>> curvesReach; // per run of the plot's columns, the rows the curves drawn reach
-    ChangedAreas changes { { 0, 2 * reachRuns } };
+    // Each strip of the picture's plot an area: at 2x it holds twice the strips.
+    ChangedAreas changes { { 0, 64 } };
 
     int hopSize = 1536;
     juce::CriticalSection analysisLock;
