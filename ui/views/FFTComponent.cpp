@@ -847,6 +847,8 @@ bool FFTComponent::updatePicture (float scale)
         drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
     if (drawnKey == pictureKey && ! wholePlot)
         return true;
+    // A curve that comes or goes takes its area down to the plot's bottom with it: all of the plot is drawn again.
+    wholePlot = wholePlot || drawnKey[4] != pictureKey[4];
     pictureKey = drawnKey;
 
     // Each curve: one point per column of the plot (the column's highest level), its area down to the plot's
