@@ -203,7 +203,8 @@ private:
     juce::uint32 levelGeneration = 0;
     std::array<std::vector<juce::Point<float>>, numChannels> curvePoints;
     std::array<CurveFrame::Curve, numChannels> curves;
-    // Each strip of the picture's plot an area: at 2x it holds twice the strips.
+    // Each strip the picture draws again an area of its own, joined only where they overlap: at 2x the plot holds
+    // twice the strips (35 at 1200 units wide).
     ChangedAreas changes { { 0, 64 } };
 
     int hopSize = 1536;
