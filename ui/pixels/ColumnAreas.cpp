@@ -110,24 +110,22 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         for (int i = 0; i < n; ++i)
             top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
             bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
+        juce::uint32 blended[block];
         for (int y = top; y < bottom; ++y)
         {
-            // The row's colour over the block, or over each run of the columns that cover the row.
+            // The row's colour over the block, kept where the columns cover (branch-free).
             const auto colour = colourOf (y).getNativeARGB();
             auto* line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
             if (y >= allFrom && y < allTo)
             {
-                blendOver (line, colour, n);
+                blendOver (line, line, colour, n);
                 continue;
             }
-            for (int i = 0; i < n;)
+            blendOver (blended, line, colour, n);
+            for (int i = 0; i < n; ++i)
             {
-                int end = i;
-                while (end < n && y >= begin[end] && y < stop[end])
-                    ++end;
-                if (end > i)
-                    blendOver (line + i, colour, end - i);
-                i = std::max (end, i + 1);
+                const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
+                line[i] = (blended[i] & inside) | (line[i] & ~inside);
             }
         }
     }

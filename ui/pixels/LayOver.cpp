@@ -42,7 +42,7 @@ bool sameArgbSize (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-void blendOver (juce::uint32* dest, juce::uint32 over, int count) noexcept
+void blendOver (juce::uint32* dest, const juce::uint32* under, juce::uint32 over, int count) noexcept
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -51,15 +51,18 @@ void blendOver (juce::uint32* dest, juce::uint32 over, int count) noexcept
     const auto keep = _mm_set1_epi16 ((short) (0x100u - (over >> 24)));
     for (; i + 4 <= count; i += 4)
     {
-        auto* four = reinterpret_cast<__m128i*> (dest + i);
-        const auto under = _mm_loadu_si128 (four);
-        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (under, zero), keep), 8);
-        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (under, zero), keep), 8);
-        _mm_storeu_si128 (four, _mm_adds_epu8 (_mm_packus_epi16 (low, high), overs));
+        const auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
+        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (four, zero), keep), 8);
+        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (four, zero), keep), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_adds_epu8 (_mm_packus_epi16 (low, high), overs));
     }
 #endif
     for (; i < count; ++i)
-        reinterpret_cast<juce::PixelARGB*> (dest + i)->blend (reinterpret_cast<const juce::PixelARGB&> (over));
+    {
+        auto pixel = reinterpret_cast<const juce::PixelARGB&> (under[i]);
+        pixel.blend (reinterpret_cast<const juce::PixelARGB&> (over));
+        dest[i] = pixel.getNativeARGB();
+    }
 }
 
 void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> area, const juce::Image& over,

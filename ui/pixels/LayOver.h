@@ -17,8 +17,8 @@ inline juce::uint8 blendOver (juce::uint8 over, juce::uint8 under, juce::uint16 
 
 /** Each of count packed pixels of over blended onto under's at the same index into dest (which may be under). */
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept;
-/** One packed pixel, over, blended onto each of count pixels of dest. */
-void blendOver (juce::uint32* dest, juce::uint32 over, int count) noexcept;
+/** One packed pixel, over, blended onto each of count pixels of under into dest (which may be under). */
+void blendOver (juce::uint32* dest, const juce::uint32* under, juce::uint32 over, int count) noexcept;
 
 /** Writes to dest's area each pixel of `over` from overAt on laid over the pixel of `under` at the same place in
     the area, as the framework blends one premultiplied ARGB pixel over another. dest and under are ARGB images of
