@@ -252,13 +252,14 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, ChangedAreas& c
     if (! frame.isValid() || plotPixels.isEmpty())
         return;
     const auto count = (size_t) std::max (numCurves, 0);
-    // Drawn again in each strip: the rows the last curves and these reach, or all of it.
+    // Drawn again: in each strip the rows the last curves and these reach, or the whole plot as one area (its rows
+    // then filled in the order they lie in memory).
     findReach (curves, (int) count, reaching);
     wholePlot = wholePlot || reached.size() != reaching.size();
     juce::RectangleList<int> areas;
-    for (int k = 0; k < (int) reaching.size(); ++k)
+    for (int k = 0; k < (wholePlot ? 1 : (int) reaching.size()); ++k)
     {
-        const auto area = wholePlot ? strip (k) : reaching[(size_t) k].getUnion (reached[(size_t) k]);
+        const auto area = wholePlot ? plotPixels : reaching[(size_t) k].getUnion (reached[(size_t) k]);
         areas.add (area);
         changes.add (area, frame);
     }

@@ -54,7 +54,7 @@ public:
     juce::Rectangle<int> getPlotPixels() const noexcept { return plotPixels; }
 
     /** Draws the plot's pixels again where the curves changed, and tells the changes each area (in the picture's
-        pixels): in each strip of stripWidth columns the rows the last curves and these reach, or all of it when
+        pixels): in each strip of stripWidth columns the rows the last curves and these reach, or the whole plot when
         wholePlot or the plot is new. There the background, the curves over it clipped to the rounded plot, and the
         overlay over them; the pixels outside keep what they show. */
     void drawCurves (const Curve* curves, int numCurves, ChangedAreas& changes, bool wholePlot);
