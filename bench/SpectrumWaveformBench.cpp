@@ -551,10 +551,7 @@ BENCHMARK (spectrumPaint)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (spectrumKernel)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 1, 2 } })
-    ->UseManualTime()
-    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
