@@ -346,58 +346,6 @@ KernelCase spectrumAreas (const PaintedSpectrum& spectrum)
              } };
 }
 
-/** Where the spectrum's areas stack, per 64 columns of its plot the rows under every curve's reach down to the base:
-    the five areas' rows blended over the background in one pass, or the background drawn and each area's gradient
-    filled over it. */
-KernelCase spectrumStacks (const PaintedSpectrum& spectrum)
-{
-    auto stacks = std::make_shared<std::vector<juce::Rectangle<int>>>();
-    auto tables = std::make_shared<std::vector<std::vector<juce::PixelARGB>>>();
-    const auto curves = spectrum.areas();
-    const auto plot = spectrum.plot;
-    for (const auto* curve : curves)
-        tables->push_back (pixels::rowColours (*curve->area, spectrum.background().getHeight()));
-    for (int x = plot.getX(); x < plot.getRight(); x += 64)
-    {
-        const int right = std::min (plot.getRight(), x + 64);
-        float lowest = (float) plot.getY();
-        for (const auto* curve : curves)
-        {
-            const float reach = std::max (curve->reachAbove(), curve->reachBelow()) + 2.0f;
-            for (int i = 0; i < curve->numPoints; ++i)
-                if (curve->points[i].x >= (float) x - reach && curve->points[i].x <= (float) right + reach)
-                    lowest = std::max (lowest, curve->points[i].y + reach);
-        }
-        const auto rows = juce::Rectangle<int>::leftTopRightBottom (x, (int) std::ceil (lowest) + 1, right,
-                                                                    (int) std::floor (curves.front()->baseY));
-        if (! rows.isEmpty())
-            stacks->push_back (rows);
-    }
-    const auto& background = spectrum.background();
-    return { "the spectrum's areas stacked under its curves", spectrum.view.getPicture(),
-             [stacks, tables, &background] (juce::Image& target)
-             {
-                 std::vector<const std::vector<juce::PixelARGB>*> stacked;
-                 for (const auto& table : *tables)
-                     stacked.push_back (&table);
-                 for (const auto& rows : *stacks)
-                     pixels::blendRowStack (target, background, rows, stacked.data(), (int) stacked.size());
-             },
-             [stacks, curves, &background] (juce::Image& target)
-             {
-                 for (const auto& rows : *stacks)
-                 {
-                     drawBackgroundThere (target, background, rows);
-                     juce::Graphics g (target);
-                     for (const auto* curve : curves)
-                     {
-                         g.setGradientFill (*curve->area);
-                         g.fillRect (rows);
-                     }
-                 }
-             } };
-}
-
 /** The spectrum's side shades, one colour down each column of its plot: blended a column colour at a time, or drawn
     from its overlay. */
 KernelCase spectrumShades (const PaintedSpectrum& spectrum)
@@ -575,7 +523,7 @@ void spectrumKernel (benchmark::State& state)
 {
     const PaintedSpectrum spectrum ((int) state.range (1));
     using Make = KernelCase (*) (const PaintedSpectrum&);
-    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades };
+    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumShades };
     runKernelCase (state, cases[state.range (0)](spectrum));
 }
 
@@ -603,7 +551,7 @@ BENCHMARK (spectrumPaint)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

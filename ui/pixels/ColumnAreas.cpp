@@ -98,41 +98,56 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         }
     }
 
-    // In blocks of columns, over the rows some column of the block covers whole.
+    // In blocks of columns: the rows some column of a block covers whole, and those all of them cover.
     constexpr int block = 32;
+    struct Block
+    {
+        int top, bottom, allFrom, allTo;
+    };
+    std::vector<Block> blocks;
+    int first = clip.getBottom(), last = clip.getY();
     for (int b = 0; b < clip.getWidth(); b += block)
     {
         const int n = std::min (block, clip.getWidth() - b);
         const int* __restrict begin = solidFrom.data() + b;
         const int* __restrict stop = solidTo.data() + b;
-        // The rows some column covers and those all of them cover.
-        int top = clip.getBottom(), bottom = clip.getY(), allFrom = clip.getY(), allTo = clip.getBottom();
+        Block span { clip.getBottom(), clip.getY(), clip.getY(), clip.getBottom() };
         for (int i = 0; i < n; ++i)
-            top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
-            bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
-        juce::uint32 repeated[block], blended[block];
-        for (int y = top; y < bottom; ++y)
+            span.top = begin[i] < stop[i] ? std::min (span.top, begin[i]) : span.top,
+            span.allFrom = std::max (span.allFrom, begin[i]),
+            span.bottom = begin[i] < stop[i] ? std::max (span.bottom, stop[i]) : span.bottom,
+            span.allTo = std::min (span.allTo, stop[i]);
+        blocks.push_back (span);
+        first = std::min (first, span.top);
+        last = std::max (last, span.bottom);
+    }
+    // Row by row, as the rows lie in memory: the row's colour over each run of blocks it covers whole at once, and
+    // over the other blocks it meets kept where their columns cover (branch-free).
+    juce::uint32 blended[block];
+    for (int y = first; y < last; ++y)
+    {
+        const auto colour = colourOf (y).getNativeARGB();
+        auto* const line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX(), y));
+        for (int k = 0, whole = -1; k <= (int) blocks.size(); ++k)
         {
-            // The row's colour over the block byte by byte, kept where the columns cover (branch-free: it vectorises).
-            const auto colour = colourOf (y).getNativeARGB();
-            const auto keep = (juce::uint16) (256u - (colour >> 24));
-            std::fill_n (repeated, n, colour);
-            const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
-            auto* line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
-            auto* bytes = reinterpret_cast<juce::uint8*> (line);
-            if (y >= allFrom && y < allTo)
+            const int b = k * block;
+            if (k < (int) blocks.size() && y >= blocks[(size_t) k].allFrom && y < blocks[(size_t) k].allTo)
             {
-                for (int j = 0; j < 4 * n; ++j)
-                    bytes[j] = blendOver (adds[j], bytes[j], keep);
+                whole = whole < 0 ? b : whole;
                 continue;
             }
-            auto* blendedBytes = reinterpret_cast<juce::uint8*> (blended);
-            for (int j = 0; j < 4 * n; ++j)
-                blendedBytes[j] = blendOver (adds[j], bytes[j], keep);
+            if (whole >= 0)
+                blendOver (line + whole, line + whole, colour, std::min (b, clip.getWidth()) - whole);
+            whole = -1;
+            if (k == (int) blocks.size() || y < blocks[(size_t) k].top || y >= blocks[(size_t) k].bottom)
+                continue;
+            const int n = std::min (block, clip.getWidth() - b);
+            blendOver (blended, line + b, colour, n);
             for (int i = 0; i < n; ++i)
             {
-                const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
-                line[i] = (blended[i] & inside) | (line[i] & ~inside);
+                const auto inside =
+                    0u - (juce::uint32) ((y >= solidFrom[(size_t) (b + i)]) & (y < solidTo[(size_t) (b + i)]));
+                line[b + i] = (blended[i] & inside) | (line[b + i] & ~inside);
             }
         }
     }

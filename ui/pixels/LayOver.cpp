@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pixels
 {
@@ -29,6 +32,29 @@ bool sameArgbSize (const juce::Image& a, const juce::Image& b)
            a.getBounds() == b.getBounds();
 }
 } // namespace
+
+void blendOver (juce::uint32* dest, const juce::uint32* under, juce::uint32 over, int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: each byte of under widened, times keep, shifted back and added held at 255.
+    const auto overs = _mm_set1_epi32 ((int) over), zero = _mm_setzero_si128();
+    const auto keep = _mm_set1_epi16 ((short) (0x100u - (over >> 24)));
+    for (; i + 4 <= count; i += 4)
+    {
+        const auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
+        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (four, zero), keep), 8);
+        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (four, zero), keep), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_adds_epu8 (_mm_packus_epi16 (low, high), overs));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        auto pixel = reinterpret_cast<const juce::PixelARGB&> (under[i]);
+        pixel.blend (reinterpret_cast<const juce::PixelARGB&> (over));
+        dest[i] = pixel.getNativeARGB();
+    }
+}
 
 void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> area, const juce::Image& over,
               juce::Point<int> overAt)
@@ -130,54 +156,5 @@ void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle
     const auto rowBytes = (size_t) to.pixelStride * (size_t) area.getWidth();
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
-}
-
-void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
-                    const std::vector<juce::PixelARGB>* const* tables, int numTables, const std::vector<int>* breaks)
-{
-    area = area.getIntersection (target.getBounds()).getIntersection (source.getBounds());
-    if (area.isEmpty())
-        return;
-    jassert (target.getFormat() == juce::Image::ARGB && source.getFormat() == juce::Image::ARGB);
-    const juce::Image::BitmapData pixels (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                          juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    const int width = area.getWidth();
-    std::vector<juce::PixelARGB> colours ((size_t) numTables);
-    for (int y = 0; y < area.getHeight(); ++y)
-    {
-        int used = 0;
-        for (int k = 0; k < numTables; ++k)
-            if (const auto& rows = *tables[k]; ! rows.empty())
-                colours[(size_t) used++] = rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)];
-        const auto blended = [&] (juce::uint32 d)
-        {
-            auto pixel = reinterpret_cast<const juce::PixelARGB&> (d);
-            for (int k = 0; k < used; ++k)
-                pixel.blend (colours[(size_t) k]);
-            return pixel.getNativeARGB();
-        };
-        // Long runs of one colour (the backdrop between grid lines), each blended once: up to the next break when
-        // told them, else to the next pixel of another colour; the last two runs' colours kept (lines and gaps).
-        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
-        const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
-        juce::uint32 before = in[0], after = blended (before), other = before, otherAfter = after;
-        for (int x = 0, b = 0; x < width;)
-        {
-            while (breaks != nullptr && b < (int) breaks->size() && (*breaks)[(size_t) b] - area.getX() <= x)
-                ++b;
-            const int end =
-                breaks == nullptr
-                    ? (int) (std::find_if (in + x, in + width, [c = in[x]] (auto v) { return v != c; }) - in)
-                : b < (int) breaks->size() ? std::min (width, (*breaks)[(size_t) b] - area.getX())
-                                           : width;
-            if (in[x] != before && in[x] == other)
-                std::swap (before, other), std::swap (after, otherAfter);
-            else if (in[x] != before)
-                other = std::exchange (before, in[x]), otherAfter = std::exchange (after, blended (in[x]));
-            std::fill (line + x, line + end, after);
-            x = end;
-        }
-    }
 }
 } // namespace pixels

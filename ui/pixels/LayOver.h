@@ -59,6 +59,8 @@ inline __m128i blendOver (__m128i overLow, __m128i overHigh, __m128i under) noex
 
 /** Each of count packed pixels of over blended onto under's at the same index into dest (which may be under). */
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept;
+/** One packed pixel, over, blended onto each of count pixels of under into dest (which may be under). */
+void blendOver (juce::uint32* dest, const juce::uint32* under, juce::uint32 over, int count) noexcept;
 
 /** Writes to dest's area each pixel of `over` from overAt on laid over the pixel of `under` at the same place in
     the area, as the framework blends one premultiplied ARGB pixel over another. dest and under are ARGB images of
@@ -80,11 +82,4 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const std::vect
     there: what a draw of the source over a cleared target gives, in one pass. Both images share a format. */
 void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area);
 
-/** Writes to each pixel of the area of the target the source's pixel there with its row's colour from each of the
-    tables blended over it in turn, as whole-pixel fills of those colours one after the other do (a row past a table's
-    end takes its last colour). Both ARGB, of one size; the source may be the target. Given breaks (columns, rising),
-    each source row holds one colour from one break to the next, read at its first pixel only. Message thread. */
-void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
-                    const std::vector<juce::PixelARGB>* const* tables, int numTables,
-                    const std::vector<int>* breaks = nullptr);
 } // namespace pixels

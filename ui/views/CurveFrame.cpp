@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 juce::Image CurveFrame::makeImage (juce::Image::PixelFormat format, int width, int height, bool clear)
 {
@@ -25,10 +24,9 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
 }
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay, juce::Point<int> overlayAt,
-                            juce::Rectangle<float> plot, float cornerRadius, std::vector<int> rowBreaks)
+                            juce::Rectangle<float> plot, float cornerRadius)
 {
     background = newBackground;
-    backgroundBreaks = std::move (rowBreaks);
     overlay = newOverlay;
     overlayPosition = overlayAt;
     if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
@@ -40,6 +38,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         frame = imageIn (frameStorage, background.getWidth(), background.getHeight());
 
     plotPixels = plot.getSmallestIntegerContainer().getIntersection (frame.getBounds());
+    reached.clear();
     plotOutline.clear();
     plotOutline.addRoundedRectangle (plot, cornerRadius);
     cornerSquares.clear();
@@ -111,189 +110,6 @@ void CurveFrame::drawOverlay (const juce::RectangleList<int>& area)
         for (const auto& r : area)
             if (const auto part = r.getIntersection (columns.area); ! part.isEmpty())
                 pixels::blendColumnColours (frame, part, columns.colours.data() + (part.getX() - columns.area.getX()));
-}
-
-void CurveFrame::findStackRows (const Curve* curves, int numCurves)
-{
-    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
-    stackTop.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::max());
-    stackBottom.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::lowest());
-    const auto stripOf = [this, strips] (float x) {
-        return juce::jlimit (0, strips - 1,
-                             (int) std::floor ((x - (float) plotPixels.getX()) / (float) stackStripWidth));
-    };
-    for (int c = 0; c < numCurves; ++c)
-    {
-        const auto& curve = curves[c];
-        if (curve.numPoints < 2 || curve.points == nullptr)
-            continue;
-        // A segment's strokes, and the area's edge along it, in each strip within their reach of it.
-        const float reach = strokeReach (curve) + 2.0f;
-        auto* const tops = stackTop.data() + c * strips;
-        auto* const bottoms = stackBottom.data() + c * strips;
-        for (int i = 1; i < curve.numPoints; ++i)
-        {
-            const auto p = curve.points[i - 1], q = curve.points[i];
-            const int first = stripOf (std::min (p.x, q.x) - reach), last = stripOf (std::max (p.x, q.x) + reach);
-            const float top = std::min (p.y, q.y) - reach, bottom = std::max (p.y, q.y) + reach;
-            for (int k = first; k <= last; ++k)
-            {
-                tops[k] = std::min (tops[k], top);
-                bottoms[k] = std::max (bottoms[k], bottom);
-            }
-        }
-    }
-}
-
-void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip)
-{
-    // The rows no curve's strokes or area's edge reach, down to the base: there each area above covers whole pixels
-    // and nothing is drawn between them, so they are blended in one pass, in their order. The other rows go to each
-    // area in turn.
-    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
-    const int end = std::min (part.getBottom(), (int) std::floor (stackBase));
-    int y = part.getY();
-    while (y < end)
-    {
-        // The next row a curve reaches from y on, and the row below all that reach y.
-        int busyFrom = end, busyTo = y;
-        for (int c = 0; c < numCurves; ++c)
-        {
-            const auto k = (size_t) (c * strips + strip);
-            if (stackTop[k] > stackBottom[k])
-                continue;
-            const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
-            if (bottom <= y)
-                continue;
-            if (top <= y)
-                busyTo = std::max (busyTo, bottom);
-            else
-                busyFrom = std::min (busyFrom, top);
-        }
-        if (busyTo > y)
-        {
-            // Rows some curve reaches, on to where none does.
-            bool grown = true;
-            while (grown)
-            {
-                grown = false;
-                for (int c = 0; c < numCurves; ++c)
-                {
-                    const auto k = (size_t) (c * strips + strip);
-                    const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
-                    if (stackTop[k] <= stackBottom[k] && top < busyTo && bottom > busyTo)
-                    {
-                        busyTo = bottom;
-                        grown = true;
-                    }
-                }
-            }
-            busyTo = std::min (busyTo, end);
-            // The areas of the curves wholly above these rows that come before every curve reaching them are stacked
-            // first; the others fill them in turn.
-            int firstReaching = numCurves;
-            for (int c = 0; c < numCurves; ++c)
-            {
-                const auto k = (size_t) (c * strips + strip);
-                if (stackTop[k] <= stackBottom[k] && (int) std::floor (stackTop[k]) < busyTo &&
-                    (int) std::ceil (stackBottom[k]) + 1 > y)
-                {
-                    firstReaching = c;
-                    break;
-                }
-            }
-            juce::uint32 stackedCurves = 0;
-            for (int c = 0; c < firstReaching; ++c)
-            {
-                const auto k = (size_t) (c * strips + strip);
-                if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] &&
-                    (int) std::ceil (stackBottom[k]) + 1 <= y)
-                    stackedCurves |= 1u << c;
-            }
-            const auto rows = part.withTop (y).withBottom (busyTo);
-            if (stackedCurves != 0)
-                stacks.push_back ({ rows, stackedCurves });
-            eachArea.push_back ({ rows, stackedCurves });
-            y = busyTo;
-            continue;
-        }
-        // Rows none reaches: the areas of the curves above them.
-        juce::uint32 above = 0;
-        for (int c = 0; c < numCurves; ++c)
-        {
-            const auto k = (size_t) (c * strips + strip);
-            if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
-                above |= 1u << c;
-        }
-        stacks.push_back ({ part.withTop (y).withBottom (busyFrom), above });
-        y = busyFrom;
-    }
-    eachArea.push_back ({ part.withTop (std::max (part.getY(), end)) });
-}
-
-void CurveFrame::blendStacks()
-{
-    // The pieces that stack the same areas, joined across strips: per band of rows between their edges, each run of
-    // touching pieces is one rectangle, grown down while the next band holds the same run. A blend's cost is mostly
-    // per row of each rectangle.
-    std::sort (stacks.begin(), stacks.end(),
-               [] (const auto& a, const auto& b)
-               { return a.second != b.second ? a.second < b.second : a.first.getX() < b.first.getX(); });
-    for (size_t first = 0, last = 0; first < stacks.size(); first = last)
-    {
-        const auto curvesStacked = stacks[first].second;
-        edges.clear();
-        for (last = first; last < stacks.size() && stacks[last].second == curvesStacked; ++last)
-        {
-            edges.push_back (stacks[last].first.getY());
-            edges.push_back (stacks[last].first.getBottom());
-        }
-        std::sort (edges.begin(), edges.end());
-        edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
-        joined.clear();
-        for (size_t e = 0; e + 1 < edges.size(); ++e)
-        {
-            const int top = edges[e], bottom = edges[e + 1];
-            juce::Rectangle<int> run;
-            const auto close = [&]
-            {
-                if (run.isEmpty())
-                    return;
-                const auto above = std::find_if (joined.begin(), joined.end(),
-                                                 [&] (const auto& r) {
-                                                     return r.getBottom() == top && r.getX() == run.getX() &&
-                                                            r.getWidth() == run.getWidth();
-                                                 });
-                if (above != joined.end())
-                    above->setBottom (bottom);
-                else
-                    joined.push_back (run);
-                run = {};
-            };
-            for (size_t i = first; i < last; ++i)
-            {
-                const auto& piece = stacks[i].first;
-                if (piece.getY() > top || piece.getBottom() < bottom || piece.isEmpty())
-                    continue;
-                if (! run.isEmpty() && run.getRight() == piece.getX())
-                    run.setRight (piece.getRight());
-                else
-                {
-                    close();
-                    run = juce::Rectangle<int>::leftTopRightBottom (piece.getX(), top, piece.getRight(), bottom);
-                }
-            }
-            close();
-        }
-        stackRows.clear();
-        for (int c = 0; c < 32; ++c)
-            if (((curvesStacked >> c) & 1u) != 0)
-                stackRows.push_back (&columnAreas[(size_t) c].rows);
-        for (const auto& r : joined)
-            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size(),
-                                   backgroundBreaks.empty() ? nullptr : &backgroundBreaks);
-    }
-    stacks.clear();
 }
 
 float CurveFrame::Curve::reachAbove() const noexcept
@@ -392,17 +208,66 @@ int CurveFrame::areaTops (const Curve& curve, std::vector<float>& tops)
     return firstColumn;
 }
 
-void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within)
+void CurveFrame::findReach (const Curve* curves, int numCurves, std::vector<juce::Rectangle<int>>& reach)
+{
+    // A segment's rows, its strokes and a pixel of antialiasing around them (the area's edge lies within them), in
+    // each strip it crosses and those its joins and caps reach into.
+    const int strips = (plotPixels.getWidth() + stripWidth - 1) / stripWidth;
+    reachTops.assign ((size_t) strips, std::numeric_limits<float>::max());
+    reachBottoms.assign ((size_t) strips, std::numeric_limits<float>::lowest());
+    const auto stripOf = [this, strips] (float x)
+    { return juce::jlimit (0, strips - 1, (int) std::floor ((x - (float) plotPixels.getX()) / (float) stripWidth)); };
+    for (int c = 0; c < numCurves; ++c)
+    {
+        const auto& curve = curves[c];
+        if (curve.numPoints < 2 || curve.points == nullptr)
+            continue;
+        const float above = curve.reachAbove(), below = curve.reachBelow(), across = std::max (above, below);
+        for (int i = 1; i < curve.numPoints; ++i)
+        {
+            const auto p = curve.points[i - 1], q = curve.points[i];
+            const float top = std::min (p.y, q.y) - above, bottom = std::max (p.y, q.y) + below;
+            for (int k = stripOf (std::min (p.x, q.x) - across); k <= stripOf (std::max (p.x, q.x) + across); ++k)
+            {
+                reachTops[(size_t) k] = std::min (reachTops[(size_t) k], top);
+                reachBottoms[(size_t) k] = std::max (reachBottoms[(size_t) k], bottom);
+            }
+        }
+    }
+    reach.assign ((size_t) strips, {});
+    for (int k = 0; k < strips; ++k)
+        if (reachTops[(size_t) k] <= reachBottoms[(size_t) k])
+            reach[(size_t) k] = strip (k).getIntersection (juce::Rectangle<int>::leftTopRightBottom (
+                plotPixels.getX(), (int) std::floor (reachTops[(size_t) k]), plotPixels.getRight(),
+                (int) std::ceil (reachBottoms[(size_t) k])));
+}
+
+juce::Rectangle<int> CurveFrame::strip (int index) const noexcept
+{
+    return plotPixels.withTrimmedLeft (index * stripWidth).withWidth (stripWidth).getIntersection (plotPixels);
+}
+
+void CurveFrame::drawCurves (const Curve* curves, int numCurves, ChangedAreas& changes, bool wholePlot)
 {
     if (! frame.isValid() || plotPixels.isEmpty())
         return;
-    redrawn = within;
-    redrawn.clipTo (plotPixels);
-    if (redrawn.isEmpty())
+    const auto count = (size_t) std::max (numCurves, 0);
+    // Drawn again: in each strip the rows the last curves and these reach, or the whole plot as one area (its rows
+    // then filled in the order they lie in memory).
+    findReach (curves, (int) count, reaching);
+    wholePlot = wholePlot || reached.size() != reaching.size();
+    juce::RectangleList<int> areas;
+    for (int k = 0; k < (wholePlot ? 1 : (int) reaching.size()); ++k)
+    {
+        const auto area = wholePlot ? plotPixels : reaching[(size_t) k].getUnion (reached[(size_t) k]);
+        areas.add (area);
+        changes.add (area, frame);
+    }
+    std::swap (reached, reaching);
+    if (areas.isEmpty())
         return;
 
     // Each curve's strokes as paths, stroked once; its area over whole columns.
-    const auto count = (size_t) std::max (numCurves, 0);
     if (strokes.size() < count)
     {
         strokes.resize (count);
@@ -432,58 +297,17 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::Rec
         strokeCurve (curve, 0, curve.numPoints - 1, strokes[c]);
     }
 
-    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it (where
-    // the areas are stacked, on the way).
-    auto rest = redrawn;
-    rest.subtract (cornerSquares);
-    {
-        auto corners = redrawn;
-        corners.subtract (rest);
-        for (const auto& r : corners)
-            pixels::copyPixels (frame, background, r);
-    }
+    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it.
+    for (const auto& r : areas)
+        pixels::copyPixels (frame, background, r);
 
-    // Away from the plot's corners: the overlay through the rows drawn again, the areas
-    // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
-    // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
+    // Away from the plot's corners: the areas straight into the picture's pixels, the strokes through the plot's
+    // rectangle without its corners, and the overlay through the rows drawn again. The strokes lie within the rows
+    // drawn again, and a clip of few rectangles costs each fill little.
+    auto rest = areas;
+    rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
-        // Where each area would cover whole pixels with nothing drawn between them, they are stacked in one pass.
-        float stackLeft = std::numeric_limits<float>::lowest(), stackRight = std::numeric_limits<float>::max();
-        stackBase = std::numeric_limits<float>::max();
-        bool anyArea = false;
-        for (size_t c = 0; c < count; ++c)
-        {
-            const auto& curve = curves[c];
-            if (curve.numPoints < 2 || curve.points == nullptr)
-                continue;
-            stackLeft = std::max (stackLeft, curve.points[0].x);
-            stackRight = std::min (stackRight, curve.points[curve.numPoints - 1].x);
-            if (curve.area != nullptr)
-                stackBase = std::min (stackBase, curve.baseY);
-            anyArea = anyArea || curve.area != nullptr;
-        }
-        findStackRows (curves, (int) count);
-        eachArea.clear();
-        stacks.clear();
-        for (const auto& r : rest)
-            for (int x = r.getX(); x < r.getRight();)
-            {
-                const int s = (x - plotPixels.getX()) / stackStripWidth;
-                const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
-                const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
-                x = end;
-                if (! anyArea || count > 32 || (float) part.getX() < std::ceil (stackLeft) ||
-                    (float) part.getRight() > std::floor (stackRight))
-                    eachArea.push_back ({ part });
-                else
-                    stackAreas (curves, (int) count, part, s);
-            }
-        blendStacks();
-        for (const auto& part : eachArea)
-            if (part.stacked == 0)
-                pixels::copyPixels (frame, background, part.rows);
-
         juce::Graphics inPlot (frame);
         inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
@@ -497,9 +321,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::Rec
                 const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
                                                  columns.tops.data(), nullptr,
                                                  curve.points[0].x,   curve.points[curve.numPoints - 1].x };
-                for (const auto& part : eachArea)
-                    if (! part.rows.isEmpty() && (c >= 32 || ((part.stacked >> c) & 1u) == 0))
-                        pixels::fillColumnArea (frame, part.rows, area, curve.baseY, columns.rows);
+                for (const auto& r : rest)
+                    pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
             }
             fillStrokes (inPlot, curve, strokes[c]);
         }
@@ -514,7 +337,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::Rec
     // row: there only the stretch of each curve that reaches into the corner is filled and stroked.
     for (const auto& square : cornerSquares)
     {
-        auto piece = redrawn;
+        auto piece = areas;
         piece.clipTo (square);
         if (piece.isEmpty())
             continue;

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "ui/views/ChangedAreas.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <utility>
 #include <vector>
 
 /**
     The picture of a plot view kept in one image at the display's pixel size: a cached background, curves drawn
     over it through paths (each an area down to a base and a few strokes), clipped to the plot's rounded
-    rectangle, and an overlay laid over them. Its plot is drawn again within the areas the view says changed, and
-    the picture reaches the graphics context an area at a time. The layers are shared, not copied. Message thread
-    only.
+    rectangle, and an overlay laid over them. Its plot is drawn again where the curves changed, strip by strip, and
+    it tells the view's changed areas where; the picture reaches the graphics context an area at a time. The layers
+    are shared, not copied. Message thread only.
 */
 class CurveFrame
 {
@@ -43,20 +44,20 @@ public:
     static int areaTops (const Curve& curve, std::vector<float>& tops);
 
     /** Takes new layers (ARGB: the background of the picture's size, the overlay, which may be null, holding its
-        pixels from overlayAt on) and the rounded plot in their pixels, and draws the picture around the plot. Given
-        rowBreaks (columns, rising), the background's rows within the plot but its corners hold one colour from one
-        break to the next. The plot's pixels are drawn by the next drawCurves. */
+        pixels from overlayAt on) and the rounded plot in their pixels, and draws the picture around the plot. The
+        plot's pixels are drawn by the next drawCurves. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Point<int> overlayAt,
-                    juce::Rectangle<float> plot, float cornerRadius, std::vector<int> rowBreaks = {});
+                    juce::Rectangle<float> plot, float cornerRadius);
 
     bool hasLayers() const noexcept { return frame.isValid(); }
     /** The picture's pixels the plot covers. */
     juce::Rectangle<int> getPlotPixels() const noexcept { return plotPixels; }
 
-    /** Draws the plot's pixels within the areas (of the picture's pixels) again: the background, the curves over it
-        clipped to the rounded plot, and the overlay over them. The pixels outside them keep what they show, so the
-        areas hold every pixel the last curves and these reach. */
-    void drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within);
+    /** Draws the plot's pixels again where the curves changed, and tells the changes each area (in the picture's
+        pixels): in each strip of stripWidth columns the rows the last curves and these reach, or the whole plot when
+        wholePlot or the plot is new. There the background, the curves over it clipped to the rounded plot, and the
+        overlay over them; the pixels outside keep what they show. */
+    void drawCurves (const Curve* curves, int numCurves, ChangedAreas& changes, bool wholePlot);
 
     const juce::Image& getImage() const noexcept { return frame; }
 
@@ -80,15 +81,11 @@ private:
         time, the rest as it is. */
     void drawOverlay (const juce::RectangleList<int>& area);
 
-    /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
-    void findStackRows (const Curve* curves, int numCurves);
-
-    /** Within a part of one stack strip: finds the rows where the areas stack (for blendStacks), and adds the rest
-        to eachArea. */
-    void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
-
-    /** Blends the stacks stackAreas found, pieces that stack the same areas joined into wider rectangles. */
-    void blendStacks();
+    /** Per strip of the plot, the rows the curves reach there: their segments, joins and strokes, a pixel of
+        antialiasing included (empty where none passes). */
+    void findReach (const Curve* curves, int numCurves, std::vector<juce::Rectangle<int>>& reach);
+    /** The plot's pixels in that strip of columns. */
+    juce::Rectangle<int> strip (int index) const noexcept;
 
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
@@ -101,13 +98,12 @@ private:
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
-    /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
-        them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
-    static constexpr int stackStripWidth = 64;
+    /** Strips of the plot's columns, each drawn again over the rows its curves reach: narrow, so that those rows follow
+        the curves, wide enough that each area's fill and repaint cost little more than its pixels. */
+    static constexpr int stripWidth = 64;
     juce::Image background, overlay, frame, frameStorage;
     juce::Point<int> overlayPosition;
     juce::Rectangle<int> plotPixels;
-    std::vector<int> backgroundBreaks; // where the background's rows in the plot may change colour; none: anywhere
     juce::Path plotOutline;
     juce::Rectangle<int> overlayInPlot; // the overlay's pixels within the plot
     struct OverlayColumns
@@ -132,17 +128,6 @@ private:
     };
     std::vector<ColumnArea> columnAreas;
     std::vector<std::array<juce::Path, 3>> strokes;
-    juce::RectangleList<int> redrawn;
-    std::vector<float> stackTop, stackBottom; // per curve and stack strip: the rows it reaches
-    float stackBase = 0.0f;                   // the highest of the areas' bases
-    struct AreaRows
-    {
-        juce::Rectangle<int> rows;
-        juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
-    };
-    std::vector<AreaRows> eachArea;                                    // the rows each area fills in turn
-    std::vector<const std::vector<juce::PixelARGB>*> stackRows;        // the stacked areas' row colours, in order
-    std::vector<std::pair<juce::Rectangle<int>, juce::uint32>> stacks; // rows to stack, the curves stacked there
-    std::vector<int> edges;                                            // the stacks' row edges, for joining them
-    std::vector<juce::Rectangle<int>> joined;                          // the stacks joined
+    std::vector<juce::Rectangle<int>> reached, reaching; // per strip: the rows the last curves drawn reach, and these
+    std::vector<float> reachTops, reachBottoms;
 };

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -26,48 +25,6 @@ using ViewColours::movedLike;
 juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
-
-/** Per run of the plot's columns (about `runs` across, the last maybe narrower), the rows the curves reach there:
-    their segments, joins and strokes, a pixel of antialiasing included (empty where none passes). */
-std::vector<juce::Rectangle<int>> rowsReached (const CurveFrame::Curve* curves, int numCurves,
-                                               juce::Rectangle<int> plot, int runs)
-{
-    const int runWidth = std::max (1, (plot.getWidth() + runs - 1) / runs);
-    runs = (plot.getWidth() + runWidth - 1) / runWidth;
-    std::vector<float> tops ((size_t) runs, std::numeric_limits<float>::max()),
-        bottoms ((size_t) runs, std::numeric_limits<float>::lowest());
-    const auto runOf = [&] (float x)
-    { return juce::jlimit (0, runs - 1, (int) std::floor ((x - (float) plot.getX()) / (float) runWidth)); };
-    for (int c = 0; c < numCurves; ++c)
-    {
-        const auto& curve = curves[c];
-        if (curve.numPoints < 2 || curve.points == nullptr)
-            continue;
-        const float above = curve.reachAbove(), below = curve.reachBelow(), across = std::max (above, below);
-        // A segment's rows in each run it crosses, and in the runs its joins and caps reach into.
-        for (int i = 1; i < curve.numPoints; ++i)
-        {
-            const auto p = curve.points[i - 1], q = curve.points[i];
-            const float top = std::min (p.y, q.y) - above, bottom = std::max (p.y, q.y) + below;
-            for (int run = runOf (std::min (p.x, q.x) - across); run <= runOf (std::max (p.x, q.x) + across); ++run)
-            {
-                tops[(size_t) run] = std::min (tops[(size_t) run], top);
-                bottoms[(size_t) run] = std::max (bottoms[(size_t) run], bottom);
-            }
-        }
-    }
-    std::vector<juce::Rectangle<int>> rows ((size_t) runs);
-    for (int run = 0; run < runs; ++run)
-        if (tops[(size_t) run] <= bottoms[(size_t) run])
-        {
-            const int x = plot.getX() + run * runWidth;
-            rows[(size_t) run] =
-                juce::Rectangle<int>::leftTopRightBottom (x, (int) std::floor (tops[(size_t) run]), x + runWidth,
-                                                          (int) std::ceil (bottoms[(size_t) run]))
-                    .getIntersection (plot);
-        }
-    return rows;
-}
 
 /** Copies the area's first row down over its other rows. */
 void copyFirstRowDown (juce::Image& image, juce::Rectangle<int> area)
@@ -676,7 +633,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerMinDb = minDb;
     layerColourHash = hash;
     ++layerRenderCount;
-    layerBreaks.clear();
 
     // Upright fills keep a colour along each row: on whole pixels only the plot's rounded corners and one column
     // beside them are filled, and that column is copied across (and to the sides between the corners).
@@ -779,16 +735,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                         g.fillRect (part);
                     }
             };
-            // Along a row the plot's backdrop changes only at these lines' columns.
             for (auto f : frequencyLines)
             {
                 const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
                 const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
                 g.setColour (gridGrey().withAlpha (major ? 0.32f : 0.16f));
                 fillLine ({ (float) juce::roundToInt (x), top, 1.0f, ph });
-                for (int c = (int) std::floor ((float) juce::roundToInt (x) * pixelScale);
-                     wholePlot && c <= (int) std::ceil ((float) (juce::roundToInt (x) + 1) * pixelScale); ++c)
-                    layerBreaks.push_back (c);
             }
             if (minDb <= 0.0f)
                 for (float d = 0.0f; d >= minDb; d -= 20.0f)
@@ -856,8 +808,7 @@ bool FFTComponent::updatePicture (float scale)
     bool wholePlot = false;
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, overlayPosition, plot * scale, m.cornerRadius * scale,
-                           layerBreaks);
+        picture.setLayers (backgroundLayer, overlayLayer, overlayPosition, plot * scale, m.cornerRadius * scale);
         pictureLayers = layerRenderCount;
         changes.addEverything();
         wholePlot = true;
@@ -896,6 +847,8 @@ bool FFTComponent::updatePicture (float scale)
         drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
     if (drawnKey == pictureKey && ! wholePlot)
         return true;
+    // A curve that comes or goes takes its area down to the plot's bottom with it: all of the plot is drawn again.
+    wholePlot = wholePlot || drawnKey[4] != pictureKey[4];
     pictureKey = drawnKey;
 
     // Each curve: one point per column of the plot (the column's highest level), its area down to the plot's
@@ -936,18 +889,8 @@ bool FFTComponent::updatePicture (float scale)
         curve.numStrokes = 3;
     }
 
-    // Drawn again: the rows the last curves and these reach in each run of columns.
-    const auto reach = rowsReached (curves.data(), numChannels, picture.getPlotPixels(), reachRuns);
-    juce::RectangleList<int> redrawn;
-    if (wholePlot || reach.size() != curvesReach.size())
-        redrawn.add (picture.getPlotPixels());
-    else
-        for (size_t run = 0; run < reach.size(); ++run)
-            redrawn.add (reach[run].getUnion (curvesReach[run]));
-    curvesReach = reach;
-    for (const auto& r : redrawn)
-        changes.add (r, picture.getImage());
-    picture.drawCurves (curves.data(), numChannels, redrawn);
+    // The picture draws them where they changed and tells the changes where that is.
+    picture.drawCurves (curves.data(), numChannels, changes, wholePlot);
     return true;
 }
 

@@ -143,10 +143,6 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
 private:
-    /** The plot's columns in runs, each drawn again over the rows its curves reach: narrow enough that those rows
-        follow the curves, wide enough that the repaint of each run's rows costs little more than its pixels. */
-    static constexpr int reachRuns = 16;
-
     /** Brings the picture up to date for the pixel scale (layers, area colours and curves) and tells the changed
         areas where it changed; false when the plot is too small to draw. */
     bool updatePicture (float scale);
@@ -193,7 +189,6 @@ private:
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
     juce::Point<int> overlayPosition;
-    std::vector<int> layerBreaks; // the columns where the background's rows in the plot may change colour
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
@@ -208,8 +203,9 @@ private:
     juce::uint32 levelGeneration = 0;
     std::array<std::vector<juce::Point<float>>, numChannels> curvePoints;
     std::array<CurveFrame::Curve, numChannels> curves;
-    std::vector<juce::Rectangle<int>> curvesReach; // per run of the plot's columns, the rows the curves drawn reach
-    ChangedAreas changes { { 0, 2 * reachRuns } };
+    // Each strip the picture draws again an area of its own, joined only where they overlap: at 2x the plot holds
+    // twice the strips (35 at 1200 units wide).
+    ChangedAreas changes { { 0, 64 } };
 
     int hopSize = 1536;
     juce::CriticalSection analysisLock;

@@ -8,18 +8,20 @@
 #include "ui/views/WaveformComponent.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace
 {
 /** A tone whose level and pitch drift from call to call, so that every frame's curves move. */
-void feedDrifting (FFTComponent& view, int pairs, int& position)
+void feedDrifting (FFTComponent& view, int pairs, int& position, double gain = 1.0)
 {
     for (int i = 0; i < pairs; ++i, ++position)
     {
         const double drift = 1.0 + 0.2 * std::sin ((double) position / 7000.0);
-        const float l = spectrogramtest::sine (440.0 * drift, 48000, position, 0.3) +
-                        spectrogramtest::sine (3000, 48000, position, 0.02 * drift);
-        const float r = spectrogramtest::sine (444.4, 48000, position, 0.2);
+        const float l = spectrogramtest::sine (440.0 * drift, 48000, position, 0.3 * gain) +
+                        spectrogramtest::sine (3000, 48000, position, 0.02 * drift * gain);
+        const float r = spectrogramtest::sine (444.4, 48000, position, 0.2 * gain);
         view.pushSample (l, r);
     }
 }
@@ -68,10 +70,12 @@ juce::int64 areaOf (const juce::RectangleList<int>& list)
     return total;
 }
 /** Frames over a screen repainted only in each frame's reported area, which must keep showing the whole paint:
-    the idle frame reports nothing, the whole frame all of the view, the others some, a few less than half. */
+    the idle frame reports nothing, the whole frame all of the view, the others some, a few less than half. Given
+    checkScreen, each frame's screen and what lies under the view go to it too. */
 template <typename View, typename Step, typename Update>
 void repaintFrames (View& view, int width, int height, float scale, int frames, int idleFrame, int wholeFrame,
-                    Step step, Update update)
+                    Step step, Update update,
+                    const std::function<void (const juce::Image& screen, const juce::Image& under)>& checkScreen = {})
 {
     const auto under = widgettest::backdropImage (juce::roundToInt ((float) width * scale),
                                                   juce::roundToInt ((float) height * scale), juce::Colour (0xff202830));
@@ -95,6 +99,8 @@ void repaintFrames (View& view, int width, int height, float scale, int frames, 
         }
         repaintArea (screen, under, view, scale, area);
         EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, scale)), 0);
+        if (checkScreen)
+            checkScreen (screen, under);
     }
     EXPECT_TRUE (somePartial);
 }
@@ -102,41 +108,83 @@ void repaintFrames (View& view, int width, int height, float scale, int frames, 
 
 TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
 {
+    // The screen must also show what a new view given the same input draws whole: the last curves' rows are drawn
+    // again as well as the new ones'. With jumps the level leaps between loud and near silence from frame to frame
+    // (the curves cross most of the plot's rows, the strokes' shadow and the areas' edges with them), and a curve
+    // goes at frame 8.
     struct Case
     {
         int width, height;
         float scale;
         std::vector<int> channels;
+        bool jumps = false;
     };
     const Case cases[] = { { 340, 250, 1.0f, { 3, 4 } },          { 738, 270, 1.0f, { 3, 4 } },
                            { 738, 270, 2.0f, { 3, 4 } },          { 500, 300, 1.0f, { 0 } },
-                           { 500, 300, 2.0f, { 0, 1, 2, 3, 4 } }, { 420, 260, 1.0f, { 1, 2 } } };
+                           { 500, 300, 2.0f, { 0, 1, 2, 3, 4 } }, { 420, 260, 1.0f, { 1, 2 } },
+                           { 500, 300, 1.0f, { 0, 1, 3 }, true }, { 900, 300, 2.0f, { 0, 1, 2, 3, 4 }, true } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
-        FFTComponent view;
-        view.setSize (c.width, c.height);
-        view.setSampleRate (48000);
-        for (int channel = 0; channel < FFTComponent::numChannels; ++channel)
-            view.getChannelButton (channel).setToggleState (false, juce::dontSendNotification);
-        for (auto channel : c.channels)
-            view.getChannelButton (channel).setToggleState (true, juce::dontSendNotification);
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale) +
+                      (c.jumps ? ", jumps" : ""));
+        // Every change to the view is kept, so that a new view can be given the same ones and painted whole.
+        std::vector<std::function<void (FFTComponent&)>> changes;
+        const auto change = [&changes] (FFTComponent& view, std::function<void (FFTComponent&)> next)
+        {
+            next (view);
+            changes.push_back (std::move (next));
+        };
+        const auto newView = [&c]
+        {
+            auto view = std::make_unique<FFTComponent>();
+            view->setSize (c.width, c.height);
+            view->setSampleRate (48000);
+            for (int channel = 0; channel < FFTComponent::numChannels; ++channel)
+                view->getChannelButton (channel).setToggleState (false, juce::dontSendNotification);
+            for (auto channel : c.channels)
+                view->getChannelButton (channel).setToggleState (true, juce::dontSendNotification);
+            return view;
+        };
 
+        auto view = newView();
         int position = 0;
-        feedDrifting (view, 12000, position);
+        const auto feedView = [&] (int pairs, double gain)
+        {
+            const int from = position;
+            change (*view,
+                    [pairs, gain, from] (FFTComponent& v)
+                    {
+                        int at = from;
+                        feedDrifting (v, pairs, at, gain);
+                    });
+            position += pairs;
+        };
+        feedView (12000, 1.0);
         repaintFrames (
-            view, c.width, c.height, c.scale, 10, 4, 6,
+            *view, c.width, c.height, c.scale, 10, 4, 6,
             [&] (int frame)
             {
-                if (frame == 6)
-                    view.getRangeBox().setSelectedId (3, juce::sendNotificationSync); // the floor moves: all of it
+                if (frame == 6) // the floor moves: all of it
+                    change (*view,
+                            [] (FFTComponent& v) { v.getRangeBox().setSelectedId (3, juce::sendNotificationSync); });
+                if (c.jumps && frame == 8)
+                    change (*view, [&c] (FFTComponent& v)
+                            { v.getChannelButton (c.channels[1]).setToggleState (false, juce::dontSendNotification); });
                 if (frame != 4)
-                    feedDrifting (view, 1536 + 700 * (frame % 3), position);
+                    feedView (1536 + 700 * (frame % 3), c.jumps && frame % 2 == 1 ? 0.001 : 1.0);
             },
             [&]
             {
-                view.updateFrame (c.scale);
-                return testsupport::repaintedAreas (view.getChangedAreas().getRepainted());
+                view->updateFrame (c.scale);
+                return testsupport::repaintedAreas (view->getChangedAreas().getRepainted());
+            },
+            [&] (const juce::Image& screen, const juce::Image& under)
+            {
+                // The picture drawn again where it changed shows what one drawn whole shows.
+                auto fresh = newView();
+                for (const auto& next : changes)
+                    next (*fresh);
+                EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, *fresh, c.scale)), 0);
             });
     }
 }
