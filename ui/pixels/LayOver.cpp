@@ -37,23 +37,13 @@ void blendOver (juce::uint32* dest, const juce::uint32* under, juce::uint32 over
 {
     int i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: each byte of under widened, times keep, shifted back and added held at 255.
-    const auto overs = _mm_set1_epi32 ((int) over), zero = _mm_setzero_si128();
-    const auto keep = _mm_set1_epi16 ((short) (0x100u - (over >> 24)));
+    const auto wide = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) over), _mm_setzero_si128());
     for (; i + 4 <= count; i += 4)
-    {
-        const auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
-        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (four, zero), keep), 8);
-        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (four, zero), keep), 8);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_adds_epu8 (_mm_packus_epi16 (low, high), overs));
-    }
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i),
+                          blendOver (wide, wide, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i))));
 #endif
     for (; i < count; ++i)
-    {
-        auto pixel = reinterpret_cast<const juce::PixelARGB&> (under[i]);
-        pixel.blend (reinterpret_cast<const juce::PixelARGB&> (over));
-        dest[i] = pixel.getNativeARGB();
-    }
+        dest[i] = blendOver (over, under[i]);
 }
 
 void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> area, const juce::Image& over,
