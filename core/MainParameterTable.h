@@ -23,7 +23,7 @@
     X (drive, "drive", "Drive", Float, 0.0f, 20.0f, 0.0f, Linear, "", true)                                            \
     X (threshold, "threshold", "Threshold", Float, -30.0f, 0.0f, 0.0f, Linear, "", true)                               \
     X (chLink, "ch_link", "Ch Link", Float, 0.0f, 1.0f, 0.0f, Linear, "", true)                                        \
-    X (bypass, "bypass", "", Choice, 0, 1, 0, Linear, "in|out", true)                                                  \
+    X (bypass, "bypass", "Bypass", Choice, 0, 1, 0, Linear, "in|out", true)                                            \
     X (limiterBypass, "limiter_bypass", "Limiter Bypass", MetaBool, 0, 1, 0, Linear, "", true)                         \
     X (tone, "tone", "Tone", Bool, 0, 1, 0, Linear, "", true)                                                          \
     X (useMathFunctions, "useMathFunctions", "Use Math Functions", Bool, 0, 1, 0, Linear, "", true)                    \

@@ -118,7 +118,7 @@ TEST_F (ParameterLayout, CountsAndOrderSeenByHosts)
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ (idAt (261 + i), crossfeedIds[i]) << "crossfeed parameter " << i;
 
-    EXPECT_EQ (processor->getMainParameters().getParameter ("bypass")->getName (100), "");
+    EXPECT_EQ (processor->getMainParameters().getParameter ("bypass")->getName (100), "Bypass");
     EXPECT_EQ (processor->getMainParameters().getParameter ("nav6_button")->getName (100), "TEST");
 }
 

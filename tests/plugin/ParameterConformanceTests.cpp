@@ -112,3 +112,20 @@ TEST (Vst3Parameters, TextTurnsBackIntoTheSnappedValue)
         }
     }
 }
+
+// A host lists and automates each parameter by its name: an empty one is a blank row in its parameter list
+// and automation lanes.
+TEST (Vst3Parameters, EveryParameterHasANameInTheHost)
+{
+    auto instance = vst3test::createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), 0);
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        const auto id = hosted != nullptr ? hosted->getParameterID() : juce::String (i);
+        EXPECT_TRUE (parameters[i]->getName (128).trim().isNotEmpty()) << "parameter " << i << " (" << id << ")";
+    }
+}
