@@ -115,10 +115,13 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
 # The analysis views' transforms are Debian's KISS FFT (package libkissfft-dev; dsp/MagnitudeFft).
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET GLOBAL kissfft-float)
+# Whether a host has hidden a plug-in window is asked on an XCB connection of the platform layer's own, whose
+# errors come back to the caller (platform/NativeWindowState).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 
 orvalent_add_layer(OrvalentPlatform FOLDERS platform
     LINK OrvalentFramework_juce_core OrvalentFramework_juce_events OrvalentFramework_juce_gui_extra CURL::libcurl
-        ALSA::ALSA)
+        ALSA::ALSA PkgConfig::XCB)
 orvalent_add_layer(OrvalentDsp FOLDERS dsp
     LINK OrvalentPlatform OrvalentFramework_juce_audio_basics OrvalentFramework_juce_dsp PkgConfig::KISSFFT)
 orvalent_add_layer(OrvalentCore FOLDERS core presets services EXCLUDE presets/ui services/ui

@@ -2,6 +2,7 @@
 
 #include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/widgets/TypingFocusKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,6 +114,8 @@ private:
     std::atomic<int32_t> activeView { (int32_t) ActiveView::Main };
     std::unique_ptr<NEVOLimiterAudioProcessorEditorV2> mainView;
     std::unique_ptr<ExtractedProductBlackoutOverlay> blackoutOverlay;
+    // A field a click opened keeps the keys when the window system focuses the window after that click.
+    TypingFocusKeeper typingFocus { *this };
     std::atomic<bool> sizePersistPending { false };
     int lastSavedWidth[2] {}, lastSavedHeight[2] {};
     // The debounced save; owned, so nothing is left pending when the editor goes.

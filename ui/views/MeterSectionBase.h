@@ -5,6 +5,7 @@
 #include "ui/views/CompositeMeter.h"
 #include "ui/widgets/ArrowButtonComponent.h"
 #include "ui/widgets/RoundedPanelBase.h"
+#include "ui/widgets/ValueEntryLabel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -95,7 +96,8 @@ public:
     /** Room a control of the panel's takes at the title row's left (its lock); the title keeps clear of it. */
     int titleLeftInset = 0;
     bool hasParameter = false;
-    juce::Label titleLabel, valueLabel;
+    juce::Label titleLabel;
+    ValueEntryLabel valueLabel;
     Gui::CompositeMeter meter;
     std::unique_ptr<juce::Slider> slider;
     std::unique_ptr<SliderParameterBinding> attachment;

@@ -3,6 +3,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/RelativeDragSlider.h"
+#include "ui/widgets/ValueEntryLabel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,7 +43,8 @@ public:
 private:
     void sliderChanged();
 
-    juce::Label nameLabel, valueLabel;
+    juce::Label nameLabel;
+    ValueEntryLabel valueLabel;
     RelativeDragSlider slider;
     std::unique_ptr<ParameterBinding> attachment;
     bool ignoreCallbacks = false;

@@ -11,6 +11,7 @@
 #include "ui/widgets/RelativeDragSlider.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
+#include "ui/widgets/ValueEntryLabel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,7 +67,8 @@ public:
         void commitTypedValue();
         void applyTheme();
 
-        juce::Label nameLabel, valueLabel;
+        juce::Label nameLabel;
+        ValueEntryLabel valueLabel;
         RelativeDragSlider slider;
         double resetValue = 0.0;
         int decimals = 1;

@@ -1,5 +1,6 @@
 #include "ui/widgets/EventDrivenTooltip.h"
 
+#include "platform/NativeWindowState.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -20,6 +21,11 @@ juce::Colour bodyColour() { return ThemeColours::fixedBlackA82; }
 std::unique_ptr<EventDrivenTooltip> makeEventDrivenTooltip() { return std::make_unique<EventDrivenTooltip>(); }
 
 EventDrivenTooltip::EventDrivenTooltip()
+    : isWindowOnScreen ([] (juce::Component& component)
+                        {
+                            auto* peer = component.getPeer();
+                            return peer != nullptr && platform::isNativeWindowOnScreen (peer->getNativeHandle());
+                        })
 {
     setInterceptsMouseClicks (false, false);
     setVisible (false);
@@ -57,6 +63,7 @@ void EventDrivenTooltip::hideTooltip()
         removeFromDesktop();
         shown = false;
     }
+    windowCheck.stopTimer();
     // Also when nothing is shown yet: a pending rest ends here.
     stopTimer();
     pendingText.clear();
@@ -143,6 +150,24 @@ void EventDrivenTooltip::showTooltip (const juce::String& text, juce::Component*
     setBounds (x, y, width, height);
     setVisible (true);
     shown = true;
+    windowCheck.startTimer (windowCheckIntervalMs);
+}
+
+void EventDrivenTooltip::setWindowOnScreenCheck (std::function<bool (juce::Component&)> check)
+{
+    isWindowOnScreen = std::move (check);
+}
+
+void EventDrivenTooltip::checkWatchedWindow()
+{
+    if (! shown)
+    {
+        windowCheck.stopTimer();
+        return;
+    }
+    auto* window = watched != nullptr ? watched->getTopLevelComponent() : nullptr;
+    if (window == nullptr || ! window->isShowing() || (isWindowOnScreen && ! isWindowOnScreen (*window)))
+        hideTooltip();
 }
 
 void EventDrivenTooltip::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,7 +10,10 @@
     A tooltip driven by the mouse events of one watched component tree (instead of the framework's
     polling tooltip window): after the mouse rests on a component with a tooltip text for the delay,
     the text appears in a small always-on-top desktop window below that component, kept inside the
-    watched component's top-level window. Message thread only.
+    watched component's top-level window. While it shows, it asks every quarter second whether the watched
+    tree's window is still on screen and hides when it is not: a host may hide its plug-in window without
+    telling the editor, and the tooltip, a window of its own, would stay on top of the host. Message thread
+    only.
 */
 class EventDrivenTooltip : public juce::Component, private juce::Timer
 {
@@ -47,6 +51,13 @@ public:
         plain white (or black on a light body), else that plain colour with the theme text's alpha. */
     static juce::Colour chooseTextColour (juce::Colour body, juce::Colour themeText);
 
+    /** How the tooltip asks whether a window is on screen (the platform's answer for the component's peer by
+        default). */
+    void setWindowOnScreenCheck (std::function<bool (juce::Component&)> check);
+    /** Hides a shown tooltip when the watched tree's window is no longer on screen, as the check's timer does. */
+    void checkWatchedWindow();
+    bool isCheckingWindow() const { return windowCheck.isTimerRunning(); }
+
     /** The mouse listener added to the watched tree. */
     juce::MouseListener& getMouseListener() noexcept { return listener; }
 
@@ -57,6 +68,7 @@ public:
     static constexpr int defaultDelayMs = 800;
     static constexpr float fontHeight = 14.0f;
     static constexpr int wrapWidth = 376;
+    static constexpr int windowCheckIntervalMs = 250;
 
 private:
     class TooltipMouseListener : public juce::MouseListener
@@ -75,6 +87,16 @@ private:
         std::optional<juce::Point<int>> lastPosition;
     };
 
+    class WindowCheck : public juce::Timer
+    {
+    public:
+        explicit WindowCheck (EventDrivenTooltip& owner) : tooltip (owner) {}
+        void timerCallback() override { tooltip.checkWatchedWindow(); }
+
+    private:
+        EventDrivenTooltip& tooltip;
+    };
+
     void handleEnter (juce::Component* component);
     void handleMove (juce::Component* component);
 
@@ -85,6 +107,8 @@ private:
     bool shown = false;
     TooltipMouseListener listener { *this };
     juce::WeakReference<juce::Component> watched;
+    std::function<bool (juce::Component&)> isWindowOnScreen;
+    WindowCheck windowCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EventDrivenTooltip)
 };

@@ -5,6 +5,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
+#include "ui/widgets/ValueEntryLabel.h"
 
 #include <cmath>
 
@@ -421,7 +422,7 @@ void HorizontalSliderContainer::HorizontalSliderLookAndFeel::drawLinearSlider (j
 
 juce::Label* HorizontalSliderContainer::HorizontalSliderLookAndFeel::createSliderTextBox (juce::Slider&)
 {
-    auto* label = new juce::Label();
+    auto* label = new ValueEntryLabel();
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, ThemeColours::fixedFfff00V7);
     label->setColour (juce::Label::backgroundColourId, ThemeColours::fixedErrorV3);

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/LabelFit.h"
+#include "ui/widgets/ValueEntryLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -84,7 +85,7 @@ public:
     juce::Slider slider { "RotarySlider" };
 
 private:
-    juce::Label valueLabel { "ValueLabel" };
+    ValueEntryLabel valueLabel { "ValueLabel" };
     juce::String valueSuffix;
     int numDecimalPlaces = 1;
     juce::String titleText;
