@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace platform
 {
 /**
@@ -13,4 +15,11 @@ namespace platform
     counts as on screen. Message thread.
 */
 bool isNativeWindowOnScreen (void* nativeHandle);
+
+/**
+    Which of the native windows the pointer is over now, asked of the display as isNativeWindowOnScreen asks:
+    the index of the window whose area holds the pointer (when several do, the one inside the top-level window
+    the pointer is over), or -1 when none does or no display answers. Message thread.
+*/
+int findNativeWindowUnderPointer (const std::vector<void*>& nativeHandles);
 } // namespace platform

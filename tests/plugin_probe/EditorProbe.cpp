@@ -6,19 +6,24 @@
 // request is a JSON object with "op":
 //   "controls"  every bound control of the open editors: id, name and index (as the host lists it), kind, value,
 //               normalised (and a slider's halfStep), parameter (its position as the plug-in holds it), text (what the
-//               control shows), showing, enabled
+//               control shows), showing, enabled, area (its bounds in its editor, "x y width height")
 //   "curves"    the crossfeed page's three response curves: frequencies and levels in dB
 //   "move"      moves the control bound to "id" as the mouse does: a slider is dragged by "pixels"
 //               (upwards), a button clicked, a menu set to item "index"
 //   "reset"     the factory reset
 //   "snapshot"  saves a picture of the first editor as the PNG file "path"
+//   "windows"   what the module has on the desktop: "desktop", its windows (editors, tooltips, popups), "editors",
+//               "tooltips" (tooltips shown)
 // The reply is JSON, with "error" set when the request could not be carried out. The return value is the
 // reply's length in bytes; a reply that does not fit is cut (only "controls" and "curves" are long).
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/editor/MasterEditor.h"
+#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/graphs/FilterGraphPanel.h"
 #include "ui/panels/CrossfeedPanel.h"
+#include "ui/widgets/EventDrivenTooltip.h"
 #include "ui/widgets/RotaryKnobContainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -164,6 +169,9 @@ juce::var describeControls()
         entry->setProperty ("text", shownText (*control.component));
         entry->setProperty ("showing", control.component->isShowing());
         entry->setProperty ("enabled", control.component->isEnabled());
+        if (auto* editor = control.component->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            entry->setProperty (
+                "area", editor->getLocalArea (control.component, control.component->getLocalBounds()).toString());
         list.add (juce::var (entry));
     }
     return list;
@@ -282,6 +290,19 @@ juce::String saveSnapshot (const juce::var& request)
     return {};
 }
 
+void describeWindows (juce::DynamicObject& reply)
+{
+    int tooltips = 0;
+    const auto editors = findOpenEditors();
+    for (auto* editor : editors)
+        if (auto* master = dynamic_cast<MasterEditor*> (editor))
+            if (auto* main = master->getMainView(); main != nullptr && main->getTooltip() != nullptr)
+                tooltips += main->getTooltip()->isTooltipShown() ? 1 : 0;
+    reply.setProperty ("desktop", juce::Desktop::getInstance().getNumComponents());
+    reply.setProperty ("editors", (int) editors.size());
+    reply.setProperty ("tooltips", tooltips);
+}
+
 juce::var handle (const juce::var& request)
 {
     auto* reply = new juce::DynamicObject();
@@ -304,6 +325,8 @@ juce::var handle (const juce::var& request)
         error = resetToFactoryDefaults();
     else if (op == "snapshot")
         error = saveSnapshot (request);
+    else if (op == "windows")
+        describeWindows (*reply);
     else
         error = "unknown op '" + op + "'";
     if (error.isNotEmpty())

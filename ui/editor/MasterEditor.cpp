@@ -1,6 +1,7 @@
 #include "ui/editor/MasterEditor.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/editor/EditorPointerOrder.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ThemeAutoSwitcher.h"
 #include "ui/foundation/ThemeColours.h"
@@ -69,10 +70,12 @@ MasterEditor::MasterEditor (NEVOLimiterAudioProcessor& p) : juce::AudioProcessor
     restoreMainSize();
     mainView->setBounds (0, 0, getWidth(), getHeight());
     scheduleInitialLayoutSync();
+    EditorPointerOrder::add (*this);
 }
 
 MasterEditor::~MasterEditor()
 {
+    EditorPointerOrder::remove (*this);
     auto& switcher = ThemeAutoSwitcher::getInstance();
     if (switcher.isAttachedTo (processor.getMainParameters().state))
         switcher.detachFromState (processor.getMainParameters().state);

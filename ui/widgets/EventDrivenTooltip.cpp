@@ -21,11 +21,12 @@ juce::Colour bodyColour() { return ThemeColours::fixedBlackA82; }
 std::unique_ptr<EventDrivenTooltip> makeEventDrivenTooltip() { return std::make_unique<EventDrivenTooltip>(); }
 
 EventDrivenTooltip::EventDrivenTooltip()
-    : isWindowOnScreen ([] (juce::Component& component)
-                        {
-                            auto* peer = component.getPeer();
-                            return peer != nullptr && platform::isNativeWindowOnScreen (peer->getNativeHandle());
-                        })
+    : isWindowOnScreen (
+          [] (juce::Component& component)
+          {
+              auto* peer = component.getPeer();
+              return peer != nullptr && platform::isNativeWindowOnScreen (peer->getNativeHandle());
+          })
 {
     setInterceptsMouseClicks (false, false);
     setVisible (false);
