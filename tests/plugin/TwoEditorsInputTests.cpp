@@ -1,6 +1,7 @@
 #include "plugin/EmbeddingHost.h"
 #include "plugin/HostedEditor.h"
 #include "plugin/Vst3TestHost.h"
+#include "ui/DesktopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,16 @@ protected:
             GTEST_SKIP() << "needs an X display: run the tests under xvfb-run";
         if (! input.isAvailable())
             GTEST_SKIP() << "needs the X test extension (libXtst)";
+        if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
+            GTEST_SKIP() << "needs xvfb-run for a screen of its own";
+        // The real pointer and keyboard focus: other programs on a shared display move them too.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (! uitest::onScreenOfItsOwn ("ORVALENT_TWO_EDITORS_OWN_SCREEN",
+                                        juce::String (test->test_suite_name()) + "." + test->name(), "2000x1100x24"))
+        {
+            ranOnAScreenOfItsOwn = true;
+            return;
+        }
         hostededitor::ignoreXErrorsAsHostsDo();
         ASSERT_TRUE (probe.isAvailable()) << "the bundle exports no editor probe";
         ASSERT_NE (module.getFactory(), nullptr) << "the bundle did not load";
@@ -206,6 +217,8 @@ protected:
         return hosted[which]->getScreenPosition() + juce::Point<int> (70, 450);
     }
 
+    // The case ran in a child process on a display of its own, whose result is this one's.
+    bool ranOnAScreenOfItsOwn = false;
     FakeInput input;
     hostededitor::EditorProbe probe;
     embeddinghost::Module module { vst3test::getProbeBundle() };
@@ -219,6 +232,8 @@ constexpr double valueTolerance = 1.0e-3;
 
 TEST_F (TwoHostedEditors, ADragAfterAJumpMovesOnlyTheEditorUnderThePointer)
 {
+    if (ranOnAScreenOfItsOwn)
+        return;
     for (const auto& [from, to] : { std::pair<size_t, size_t> { 0, 1 }, std::pair<size_t, size_t> { 1, 0 } })
     {
         SCOPED_TRACE ("from editor " + juce::String ((int) from) + " to editor " + juce::String ((int) to));
@@ -238,6 +253,8 @@ TEST_F (TwoHostedEditors, ADragAfterAJumpMovesOnlyTheEditorUnderThePointer)
 
 TEST_F (TwoHostedEditors, AFieldLeftOpenInOneEditorTakesNothingFromTheOther)
 {
+    if (ranOnAScreenOfItsOwn)
+        return;
     for (const auto& [open, other] : { std::pair<size_t, size_t> { 0, 1 }, std::pair<size_t, size_t> { 1, 0 } })
     {
         SCOPED_TRACE ("field open in editor " + juce::String ((int) open));
@@ -263,6 +280,8 @@ TEST_F (TwoHostedEditors, AFieldLeftOpenInOneEditorTakesNothingFromTheOther)
 
 TEST_F (TwoHostedEditors, TypedValuesArriveInEveryEditorAfterTheFocusWasElsewhere)
 {
+    if (ranOnAScreenOfItsOwn)
+        return;
     // A host window of its own with a text field, standing for the host's transport or track name.
     juce::TextEditor hostField;
     hostField.setSize (300, 30);
@@ -298,6 +317,8 @@ TEST_F (TwoHostedEditors, TypedValuesArriveInEveryEditorAfterTheFocusWasElsewher
 
 TEST_F (TwoHostedEditors, ATooltipGoesWhenTheHostHidesItsEditor)
 {
+    if (ranOnAScreenOfItsOwn)
+        return;
     for (size_t which = 0; which < hosted.size(); ++which)
     {
         SCOPED_TRACE ("editor " + juce::String ((int) which));
@@ -318,6 +339,8 @@ TEST_F (TwoHostedEditors, ATooltipGoesWhenTheHostHidesItsEditor)
 
 TEST_F (TwoHostedEditors, AClosedEditorLeavesNoWindowBehind)
 {
+    if (ranOnAScreenOfItsOwn)
+        return;
     ASSERT_EQ ((int) probe.op ("windows")["editors"], 2);
     for (int round = 0; round < 4; ++round)
     {

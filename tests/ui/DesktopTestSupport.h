@@ -75,9 +75,9 @@ inline bool takeKeyboardFocus (juce::Component& window, int limitMs = 2000)
     For a check that reads what the screen shows: windows of other tests on a shared display could cover its
     window. True in the process that runs the check on an X server of its own; otherwise runs the cases matching
     filter again in a child process on its own Xvfb, reports the child's failure as this case's, and returns false
-    (the caller then returns). The variable marks the child.
+    (the caller then returns). The variable marks the child; screen is the X server's screen, as Xvfb takes it.
 */
-inline bool onScreenOfItsOwn (const char* variable, const juce::String& filter)
+inline bool onScreenOfItsOwn (const char* variable, const juce::String& filter, const char* screen = "1280x1024x24")
 {
     if (std::getenv (variable) != nullptr)
         return true;
@@ -85,7 +85,7 @@ inline bool onScreenOfItsOwn (const char* variable, const juce::String& filter)
     testsupport::SpawnedProcess child;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     if (! child.start ({ "env", juce::String (variable) + "=1", "xvfb-run", "-a", "-s",
-                         "-screen 0 1280x1024x24 -nolisten tcp", self, "--gtest_filter=" + filter },
+                         "-screen 0 " + juce::String (screen) + " -nolisten tcp", self, "--gtest_filter=" + filter },
                        true))
     {
         ADD_FAILURE() << "could not start the check on a screen of its own";

@@ -1,6 +1,10 @@
 #include "ui/widgets/ValueEntryLabel.h"
 
-ValueEntryLabel::~ValueEntryLabel() { stopWatchingPresses(); }
+ValueEntryLabel::~ValueEntryLabel()
+{
+    cancelPendingUpdate();
+    stopWatchingPresses();
+}
 
 void ValueEntryLabel::mouseUp (const juce::MouseEvent& event)
 {
@@ -23,6 +27,7 @@ void ValueEntryLabel::focusGained (FocusChangeType cause)
 void ValueEntryLabel::editorShown (juce::TextEditor* field)
 {
     juce::Label::editorShown (field);
+    triggerAsyncUpdate();
     if (! watchingPresses)
     {
         juce::Desktop::getInstance().addGlobalMouseListener (&pressWatch);
@@ -60,5 +65,8 @@ void ValueEntryLabel::PressWatch::mouseDown (const juce::MouseEvent& event)
     // Presses in other windows (another instance's editor, the host's) leave the field to its focus.
     if (pressed->getTopLevelComponent() != label.getTopLevelComponent())
         return;
-    label.textEditorReturnKeyPressed (*field);
+    if (label.doesLossOfFocusDiscardChanges())
+        label.textEditorEscapeKeyPressed (*field);
+    else
+        label.textEditorReturnKeyPressed (*field);
 }

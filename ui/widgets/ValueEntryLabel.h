@@ -11,9 +11,10 @@
     process: a field left open in one plug-in instance's editor then swallowed the presses and keyboard
     focus of every other instance's editor, and raised its own window over theirs each time they were
     brought to the front, so that a press in another editor landed on this one's controls. This label
-    leaves that state as soon as the field opens and watches the presses itself. Message thread only.
+    leaves that state as soon as the field opens and watches the presses itself; a press elsewhere commits or
+    discards the field as losing the focus would. Message thread only.
 */
-class ValueEntryLabel : public juce::Label
+class ValueEntryLabel : public juce::Label, private juce::AsyncUpdater
 {
 public:
     using juce::Label::Label;
@@ -40,6 +41,9 @@ private:
     };
 
     void leaveModalState();
+    // A field opened by other ways than a click (the accessibility press action) leaves the modal state once the
+    // framework has entered it.
+    void handleAsyncUpdate() override { leaveModalState(); }
     void stopWatchingPresses();
 
     PressWatch pressWatch { *this };

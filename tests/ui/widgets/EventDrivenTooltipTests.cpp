@@ -1,11 +1,17 @@
 #include "WidgetTestSupport.h"
 #include "TestSupport.h"
+#include "platform/NativeWindowState.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/EventDrivenTooltip.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <dlfcn.h>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -269,6 +275,145 @@ TEST_F (EventDrivenTooltipTest, DeletingTheTooltipLeavesNoListenerBehind)
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
     SUCCEED();
+}
+
+TEST_F (EventDrivenTooltipTest, WhileShownItAsksWhetherItsWindowIsOnScreenAndHidesWhenNot)
+{
+    struct Answers
+    {
+        bool onScreen = true;
+        std::vector<juce::Component*> asked;
+    };
+    auto answers = std::make_shared<Answers>();
+    tooltip->setWindowOnScreenCheck (
+        [answers] (juce::Component& window)
+        {
+            answers->asked.push_back (&window);
+            return answers->onScreen;
+        });
+    // Watching a component inside the window: the question is about the window it lies in.
+    tooltip->stopWatching (&window);
+    tooltip->startWatching (&middle);
+    EXPECT_FALSE (tooltip->isCheckingWindow()) << "nothing shown, nothing to check";
+
+    showAfterRest (middle);
+    EXPECT_TRUE (tooltip->isCheckingWindow());
+    tooltip->checkWatchedWindow();
+    EXPECT_TRUE (tooltip->isTooltipShown());
+    EXPECT_TRUE (tooltip->isCheckingWindow());
+    ASSERT_EQ (answers->asked.size(), 1u);
+    EXPECT_EQ (answers->asked[0], &window);
+
+    answers->onScreen = false;
+    tooltip->checkWatchedWindow();
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isOnDesktop());
+    EXPECT_FALSE (tooltip->isCheckingWindow());
+
+    tooltip->checkWatchedWindow();
+    EXPECT_EQ (answers->asked.size(), 2u) << "hidden, it asks no more";
+    tooltip->stopWatching (&middle);
+}
+
+TEST (EventDrivenTooltipInAHost, HidingTheHostsWindowHidesTheTooltipWhileTheEditorStillCountsAsShown)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+
+    ScopedInterfaceFonts fonts;
+    // The host's window, and the editor's window inside it as a host embeds a plug-in's.
+    juce::Component host;
+    host.setBounds (100, 100, 400, 300);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    Tipped editor { "Crossfeed" };
+    editor.setBounds (0, 0, 400, 300);
+    editor.addToDesktop (0, host.getPeer()->getNativeHandle());
+    editor.setVisible (true);
+    auto* editorWindow = editor.getPeer()->getNativeHandle();
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return platform::isNativeWindowOnScreen (editorWindow); }, 2000));
+
+    auto tooltip = makeEventDrivenTooltip();
+    tooltip->startWatching (&editor);
+    tooltip->showTooltip ("Crossfeed", &editor);
+    ASSERT_TRUE (tooltip->isTooltipShown());
+    tooltip->checkWatchedWindow();
+    EXPECT_TRUE (tooltip->isTooltipShown()) << "the editor's window is on screen";
+
+    host.setVisible (false);
+    // A request whose answer the framework's connection waits for: the host's unmapping has reached the server.
+    juce::Desktop::getMousePosition();
+    EXPECT_TRUE (editor.isShowing()) << "the framework should still count the editor shown";
+    tooltip->checkWatchedWindow();
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isOnDesktop());
+    EXPECT_FALSE (tooltip->isCheckingWindow());
+
+    tooltip->stopWatching (&editor);
+    editor.removeFromDesktop();
+    host.removeFromDesktop();
+}
+
+namespace
+{
+/** Xlib's default error handler, which ends the process, while it lives (as a host's handler may). */
+class ScopedFatalXErrors
+{
+public:
+    ScopedFatalXErrors()
+    {
+        x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        setHandler = x11 != nullptr ? reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+        if (setHandler != nullptr)
+            previous = setHandler (nullptr);
+    }
+
+    ~ScopedFatalXErrors()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+        if (x11 != nullptr)
+            dlclose (x11);
+    }
+
+    bool isActive() const noexcept { return setHandler != nullptr; }
+
+private:
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    void* x11 = nullptr;
+    SetHandler setHandler = nullptr;
+    Handler previous = nullptr;
+};
+} // namespace
+
+TEST (EventDrivenTooltipWindowCheck, AWindowThatDoesNotExistIsOffScreenAndTheErrorEndsNothing)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+
+    juce::Component gone;
+    gone.setBounds (100, 100, 50, 50);
+    gone.addToDesktop (0);
+    gone.setVisible (true);
+    auto* goneWindow = gone.getPeer()->getNativeHandle();
+    gone.removeFromDesktop(); // destroys the window and waits for the server to have done it
+
+    struct Case
+    {
+        const char* name;
+        void* handle;
+    };
+    const Case cases[] {
+        { "a destroyed window", goneWindow },
+        { "an id no client was given", reinterpret_cast<void*> (std::uintptr_t { 0x1ffffff0 }) },
+    };
+    // Should the question's error reach the process's X error handler, Xlib's own ends this program here.
+    ScopedFatalXErrors fatal;
+    ASSERT_TRUE (fatal.isActive());
+    for (const auto& c : cases)
+        EXPECT_FALSE (platform::isNativeWindowOnScreen (c.handle)) << c.name;
 }
 
 TEST (EventDrivenTooltipColour, TheThemeTextWhenItStandsOutElsePlainWithItsAlpha)
