@@ -28,6 +28,19 @@ namespace embeddinghost
 {
 using namespace Steinberg;
 
+/** Answers a query for the interface (or the base one) with the object itself. */
+template <typename Interface>
+tresult answerQuery (Interface* object, const TUID iid, void** result)
+{
+    if (FUnknownPrivate::iidEqual (iid, Interface::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    {
+        *result = object;
+        return kResultOk;
+    }
+    *result = nullptr;
+    return kNoInterface;
+}
+
 /** Every interface here lives as long as its owner: reference counts are not kept. */
 #define EMBEDDINGHOST_NO_REFCOUNT                                                                                      \
     uint32 PLUGIN_API addRef() override { return 1000; }                                                               \
@@ -95,13 +108,7 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<Linux::IRunLoop> (this, iid, object);
     }
     EMBEDDINGHOST_NO_REFCOUNT
 
@@ -136,14 +143,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<Vst::IHostApplication> (this, iid, object);
     }
     EMBEDDINGHOST_NO_REFCOUNT
 };
@@ -162,14 +162,7 @@ public:
     tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid) ||
-            FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<Vst::IComponentHandler> (this, iid, object);
     }
     EMBEDDINGHOST_NO_REFCOUNT
 
@@ -206,18 +199,12 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
         if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
         {
             *object = &runLoop;
             return kResultOk;
         }
-        *object = nullptr;
-        return kNoInterface;
+        return answerQuery<IPlugFrame> (this, iid, object);
     }
     EMBEDDINGHOST_NO_REFCOUNT
 
