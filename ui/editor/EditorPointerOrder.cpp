@@ -40,7 +40,8 @@ public:
             peers.push_back (peer);
             handles.push_back (peer->getNativeHandle());
         }
-        if (windows.size() < 2)
+        // A modal component (a menu) takes the presses itself and would raise its own window again.
+        if (windows.size() < 2 || juce::Component::getNumCurrentlyModalComponents() > 0)
             return nullptr;
 
         const auto under = platform::findNativeWindowUnderPointer (handles);

@@ -12,9 +12,9 @@
     position shared by the whole process, so two editors open at once seem to it to lie on top of each
     other: the one further back in its desktop order gets no hover, wheel or move, or they reach the other
     editor's control at the same place, until a press brings it to the front. Every open editor registers
-    here; while two or more are open, each pointer exit the framework reports and a check every 50 ms ask
-    the display which editor's window holds the pointer and bring that editor to the front of the order
-    (nothing changes on screen). Message thread only.
+    here; while two or more are open (and no menu or other modal component is), each pointer exit the
+    framework reports and a check every 50 ms ask the display which editor's window holds the pointer and
+    bring that editor to the front of the order (nothing changes on screen). Message thread only.
 */
 class EditorPointerOrder
 {
