@@ -211,6 +211,12 @@ protected:
                          { centre.x, centre.y - juce::jmin (knobArea.getWidth(), knobArea.getHeight()) * 2 / 5 });
     }
 
+    /** The bottom bar's language button, which opens the language menu. */
+    juce::Point<int> languageButton (size_t which)
+    {
+        return hosted[which]->getScreenPosition() + juce::Point<int> (109, 760);
+    }
+
     /** A spot of the editor away from every control (the navigation rail's empty lower part). */
     juce::Point<int> quietSpot (size_t which)
     {
@@ -346,17 +352,33 @@ TEST_F (TwoHostedEditors, AClosedEditorLeavesNoWindowBehind)
     {
         SCOPED_TRACE ("round " + juce::String (round));
         const size_t which = (size_t) round % hosted.size();
-        // A tooltip showing and a value field open in the editor when the host closes it.
+        // A tooltip showing, a value field open, or the language menu open in the editor when the host closes it.
         input.moveTo (quietSpot (which), number (which));
         testsupport::pumpMessages (1500);
-        input.clickAt (number (which));
-        input.type ("1", false);
+        if (round < 2)
+        {
+            input.clickAt (number (which));
+            input.type ("1", false);
+        }
+        else
+        {
+            input.clickAt (languageButton (which));
+            testsupport::pumpMessages (300);
+            ASSERT_EQ ((int) probe.op ("windows")["modal"], 1) << "the language menu did not open";
+        }
         hosted[which].reset();
         testsupport::pumpMessages (200);
 
         const auto windows = probe.op ("windows");
         EXPECT_EQ ((int) windows["editors"], 1);
         EXPECT_EQ ((int) windows["desktop"], 1) << "a window of the closed editor stayed on the desktop";
+        EXPECT_EQ ((int) windows["modal"], 0) << "a menu of the closed editor stayed modal";
+
+        // The other editor takes a typed value at once.
+        const auto other = 1 - which;
+        input.clickAt (number (other));
+        input.type ("11", true);
+        EXPECT_NEAR (feedbackValue (other), positionFor (other, "11"), valueTolerance);
 
         hosted[which] = std::make_unique<embeddinghost::Instance> (
             module, runLoop, which == 0 ? juce::Point<int> (20, 20) : juce::Point<int> (1000, 60));

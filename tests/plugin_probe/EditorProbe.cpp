@@ -13,7 +13,7 @@
 //   "reset"     the factory reset
 //   "snapshot"  saves a picture of the first editor as the PNG file "path"
 //   "windows"   what the module has on the desktop: "desktop", its windows (editors, tooltips, popups), "editors",
-//               "tooltips" (tooltips shown)
+//               "tooltips" (tooltips shown), "modal" (modal components: an open menu)
 // The reply is JSON, with "error" set when the request could not be carried out. The return value is the
 // reply's length in bytes; a reply that does not fit is cut (only "controls" and "curves" are long).
 
@@ -301,6 +301,7 @@ void describeWindows (juce::DynamicObject& reply)
     reply.setProperty ("desktop", juce::Desktop::getInstance().getNumComponents());
     reply.setProperty ("editors", (int) editors.size());
     reply.setProperty ("tooltips", tooltips);
+    reply.setProperty ("modal", juce::ModalComponentManager::getInstance()->getNumModalComponents());
 }
 
 juce::var handle (const juce::var& request)
