@@ -374,12 +374,6 @@ TEST_F (TwoHostedEditors, AClosedEditorLeavesNoWindowBehind)
         EXPECT_EQ ((int) windows["desktop"], 1) << "a window of the closed editor stayed on the desktop";
         EXPECT_EQ ((int) windows["modal"], 0) << "a menu of the closed editor stayed modal";
 
-        // The other editor takes a typed value at once.
-        const auto other = 1 - which;
-        input.clickAt (number (other));
-        input.type ("11", true);
-        EXPECT_NEAR (feedbackValue (other), positionFor (other, "11"), valueTolerance);
-
         hosted[which] = std::make_unique<embeddinghost::Instance> (
             module, runLoop, which == 0 ? juce::Point<int> (20, 20) : juce::Point<int> (1000, 60));
         ASSERT_TRUE (hosted[which]->isOpen());

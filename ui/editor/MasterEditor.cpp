@@ -76,6 +76,16 @@ MasterEditor::MasterEditor (NEVOLimiterAudioProcessor& p) : juce::AudioProcessor
 MasterEditor::~MasterEditor()
 {
     EditorPointerOrder::remove (*this);
+    // Menus and other modal components shown in this editor go before its window does: left modal, a menu of a
+    // window that is gone would take the next press in every other window.
+    if (auto* modals = juce::ModalComponentManager::getInstanceWithoutCreating())
+    {
+        auto* window = getTopLevelComponent();
+        for (int i = modals->getNumModalComponents(); --i >= 0;)
+            if (auto* modal = modals->getModalComponent (i);
+                modal != nullptr && (modal == window || window->isParentOf (modal)))
+                modal->exitModalState (0);
+    }
     auto& switcher = ThemeAutoSwitcher::getInstance();
     if (switcher.isAttachedTo (processor.getMainParameters().state))
         switcher.detachFromState (processor.getMainParameters().state);
