@@ -398,6 +398,8 @@ ScrollingNameLabel* PresetPanel::refreshNameCellForTable (int row, int columnId,
 void PresetPanel::selectGroup (const juce::String& key)
 {
     const auto index = library.selectGroup (key);
+    // The group table shows which group is selected: the old one's highlight goes, the new one's comes.
+    refreshTable (groupTable.get());
     refreshTable (categoryTable.get());
     resized();
     refreshTable (presetTable.get());

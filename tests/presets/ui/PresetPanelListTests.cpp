@@ -1,5 +1,6 @@
 #include "PresetPanelTestSupport.h"
 #include "ReferencePicture.h"
+#include "RepaintedAreas.h"
 
 #include <thread>
 
@@ -317,4 +318,27 @@ TEST (PresetPanelList, TheCrossfeedTypeKeepsItsGivenNameInEachLanguage)
         EXPECT_EQ (f.panel->presetTypeDisplayName ("CROSSFEED"), juce::String::fromUTF8 (name)) << language;
     }
     setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
+}
+
+// Choosing a group redraws the group table, so that only the chosen group stands highlighted on screen.
+TEST (PresetPanelList, ChoosingAGroupRedrawsTheGroupTable)
+{
+    presetuitest::PanelFixture f;
+    f.open();
+    ASSERT_EQ (f.panel->selectedGroup, "CROSSFEED");
+    auto* table = f.panel->getGroupTable().getTableComponent();
+    ASSERT_NE (table, nullptr);
+    auto* recorder = new testsupport::RepaintRecorder (*table);
+    table->setCachedComponentImage (recorder);
+
+    for (const auto row : { 1, 2, 0 })
+    {
+        recorder->asked.clear();
+        f.panel->handleRowClicked (row, f.panel->groupRows);
+        EXPECT_EQ (f.panel->selectedGroup, f.panel->groupRows[(size_t) row].title);
+        // Every group's row: the one left and the one chosen.
+        EXPECT_TRUE (testsupport::repaintedAreas (recorder->asked).containsRectangle (table->getLocalBounds()))
+            << "group row " << row << ": the group table was not redrawn";
+    }
+    table->setCachedComponentImage (nullptr);
 }
