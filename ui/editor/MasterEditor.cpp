@@ -19,7 +19,8 @@ ExtractedProductBlackoutOverlay::ExtractedProductBlackoutOverlay()
 {
     setOpaque (true);
     wakeButton.setColour (juce::TextButton::buttonColourId, ThemeColours::fixed222222);
-    wakeButton.setColour (juce::TextButton::textColourOffId, ThemeColours::neutral);
+    wakeButton.setColour (juce::TextButton::textColourOffId,
+                          isLightTheme() ? ThemeColours::fixed888888 : ThemeColours::neutral);
     wakeButton.setButtonText (tr ("blackout_wake_button"));
     wakeButton.onClick = [this]
     {
@@ -29,7 +30,16 @@ ExtractedProductBlackoutOverlay::ExtractedProductBlackoutOverlay()
     addAndMakeVisible (wakeButton);
 }
 
-void ExtractedProductBlackoutOverlay::paint (juce::Graphics& g) { g.fillAll (ThemeColours::background); }
+bool ExtractedProductBlackoutOverlay::isLightTheme()
+{
+    return ThemeColours::background.getPerceivedBrightness() >= 0.5f;
+}
+
+// Dark in every theme: a light theme's background would turn the whole editor white.
+void ExtractedProductBlackoutOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (isLightTheme() ? ThemeColours::blackoutFill : ThemeColours::background);
+}
 
 void ExtractedProductBlackoutOverlay::resized()
 {

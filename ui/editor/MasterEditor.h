@@ -20,7 +20,7 @@ public:
     virtual bool isCompactLayoutPreferred() const = 0;
 };
 
-/** The dark view that replaces the main editor while the screen should stay dark: one "WAKE" button. */
+/** The dark view that replaces the main editor while the screen should stay dark, in every theme: one "WAKE" button. */
 class ExtractedProductBlackoutOverlay : public juce::Component
 {
 public:
@@ -32,6 +32,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    /** Whether the theme in use is a light one: the overlay then takes fixed dark colours of its own. */
+    static bool isLightTheme();
 
 private:
     juce::TextButton wakeButton { "WAKE" };

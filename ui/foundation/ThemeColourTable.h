@@ -33,6 +33,7 @@
     FIXED   (fixed555555V7,              0xff555555) \
     FIXED   (fixed888888,                0xff888888) \
     FIXED   (fixedBlackV3,               0xff000000) \
+    FIXED   (blackoutFill,               0xff0a0a0a) /* blackout overlay: its fill under a light theme */ \
     FIXED   (fixedBlackA20V2,            0x33000000) \
     FIXED   (fixedBlackA20V4,            0x33000000) \
     FIXED   (fixedBlackA20V5,            0x33000000) \

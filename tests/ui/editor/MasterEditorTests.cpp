@@ -5,6 +5,8 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeAutoSwitcher.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemePersistence.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <thread>
 
@@ -327,4 +329,44 @@ TEST (MasterEditorGoldens, MainAndBlackoutViewsPaintedHeadless)
     EXPECT_TRUE (pixelNear (blackout, 5, 5, juce::Colour (0xff0a0a0a), 0));
     // The button surface sits where WAKE is.
     EXPECT_FALSE (pixelNear (blackout, 960 - 144 + 3, 780 - 108 + 14, juce::Colour (0xff0a0a0a), 4));
+}
+
+// The blackout darkens the editor in every theme: a light theme's background filled it white.
+TEST (MasterEditorBlackout, TheOverlayIsDarkAndItsWakeButtonReadsInEveryTheme)
+{
+    auto processor = makeProcessorWith();
+    auto& themes = Theme::ThemeManager::getInstance();
+    struct Case
+    {
+        const char* name;
+        ThemeSeeds seeds;
+        const char* picture;
+    };
+    const std::vector<Case> cases {
+        { "dark", ThemeSeeds(), "blackout-dark" },
+        { "built-in theme 8 (light)", Theme::getBuiltInThemeSeeds (7), "blackout-theme-8" },
+        { "built-in theme 10 (light)", Theme::getBuiltInThemeSeeds (9), "blackout-theme-10" },
+    };
+    double darkContrast = 0.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        themes.applySeedsLive (processor->getMainParameters().state, c.seeds);
+        ExtractedProductBlackoutOverlay overlay;
+        overlay.setSize (960, 780);
+        const auto image = overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);
+        editortest::savePng (image, c.picture);
+        for (const auto point : { juce::Point<int> (10, 10), juce::Point<int> (480, 390), juce::Point<int> (950, 20) })
+            EXPECT_LT (image.getPixelAt (point.x, point.y).getPerceivedBrightness(), 0.15f)
+                << "at " << point.toString();
+
+        // The wake button is dim by design; under a light theme it reads at least as well as under the dark one.
+        auto& wake = overlay.getWakeButton();
+        const auto contrast = widgettest::contrastRatio (wake.findColour (juce::TextButton::textColourOffId),
+                                                         wake.findColour (juce::TextButton::buttonColourId));
+        if (darkContrast == 0.0)
+            darkContrast = contrast;
+        EXPECT_GE (contrast, darkContrast - 1.0e-6) << "the wake button's text on the button";
+    }
+    themes.applySeedsLive (processor->getMainParameters().state, ThemeSeeds());
 }
