@@ -148,6 +148,8 @@ ColorPanel::PastelRow::PastelRow (bool isBipolar) : bipolar (isBipolar)
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRange (bipolar ? -100.0 : 0.0, 100.0, 1.0);
     slider.setValue (0.0, juce::dontSendNotification);
+    // The wheel scrolls the drawer, as over the rest of it: passing over a slider changes no setting.
+    slider.setScrollWheelEnabled (false);
     slider.onValueChange = [this]
     {
         amount = (float) slider.getValue() / 100.0f;

@@ -408,3 +408,45 @@ TEST (ColorPanel, TourTargetsClickButtonsAndPresetIdsReplaceEarlierEntries)
     f.panels.clear();
     registry.findTarget ("button.color.close")->trigger(); // the panel is gone: nothing happens
 }
+
+// The wheel over the drawer's sliders scrolls the drawer and changes no setting (a pass over a slider moved it, and
+// the theme file was written after the delay).
+TEST (ColorPanel, TheWheelOverASliderScrollsTheDrawerAndChangesNothing)
+{
+    ColourFixture f;
+    auto& panel = f.open();
+    panel.drawerHosted = true;
+    panel.compactLayout = false;
+    panel.setSize (420, 500);
+    panel.resized();
+    auto& viewport = panel.getViewport();
+    ASSERT_TRUE (viewport.isVerticalScrollBarShown()) << "the drawer must be taller than its view";
+
+    std::vector<juce::Slider*> sliders { &panel.getPastelRow().getSlider() };
+    for (int i = 0; i < 2; ++i)
+        sliders.push_back (&panel.getBipolarRow (i).getSlider());
+    for (auto* slider : sliders)
+    {
+        viewport.setViewPosition (0, 0);
+        const auto before = slider->getValue();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> centre (slider->getLocalBounds().getCentre().toFloat());
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+                                      juce::MouseInputSource::defaultPressure,
+                                      juce::MouseInputSource::defaultOrientation,
+                                      juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                      juce::MouseInputSource::defaultTiltY, slider, slider, now, centre, now, 0, false);
+        juce::MouseWheelDetails wheel;
+        wheel.deltaX = 0.0f;
+        wheel.deltaY = -0.5f;
+        wheel.isReversed = false;
+        wheel.isSmooth = false;
+        wheel.isInertial = false;
+        slider->mouseWheelMove (event, wheel);
+
+        EXPECT_EQ (slider->getValue(), before) << slider->getName();
+        EXPECT_GT (viewport.getViewPositionY(), 0) << "the drawer did not scroll";
+    }
+    EXPECT_EQ (panel.getUndoDepth(), 0u);
+    EXPECT_FALSE (panel.isTimerRunning()) << "a change is waiting to be written";
+}
