@@ -330,7 +330,7 @@ void PresetPanel::paintTableRowBackground (juce::Graphics& g, int row, int width
     g.fillRect (0, 0, width, height);
 }
 
-void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int width, int height, bool,
+void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected,
                                   const Rows& rows)
 {
     if (! juce::isPositiveAndBelow (row, (int) rows.size()))
@@ -362,8 +362,11 @@ void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int 
     {
         drawCellText (g, tr (entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
                       makeFont (12.0f),
-                      entry.preset.isFactory ? ThemeColours::presetCategoryText : ThemeColours::presetUserText, 10, 20,
-                      width, height);
+                      // On the selection bar the source reads like the name beside it.
+                      selected                 ? ThemeColours::presetRowText
+                      : entry.preset.isFactory ? ThemeColours::presetCategoryText
+                                               : ThemeColours::presetUserText,
+                      10, 20, width, height);
     }
 }
 

@@ -16,7 +16,8 @@
     derive (colour, anchor), alpha (colour, byte), alphaF (colour, 0..1), opaque (colour),
     lightAccent (anchor, brightness), lightSurface (offset, mix[, alpha]), overAccent (anchor, brightness, mix),
     bgHSB (saturation factor, saturation cap, brightness drop, brightness floor[, alpha]),
-    tone (colour, amount, alpha), overlay (below, above), seedBackground; anchors bg, panel, primary, secondary.
+    tone (colour, amount, alpha), overlay (below, above), behindText (colour, text), seedBackground;
+    anchors bg, panel, primary, secondary.
 */
 
 // clang-format off
@@ -202,7 +203,7 @@
     THEME   (orbPurple,                  0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.36f), true) \
     THEME   (indigo,                     0xff6b1ae5, derive (0xff6b1ae5, secondary), overAccent (secondary, 0.70f, 0.40f), true) \
     /* Preset browser: table rows, cell texts, search field and filter menu. */ \
-    THEME   (presetRowSelected,          0xff6a4a8a, derive (0xff6a4a8a, secondary), lightAccent (secondary, 0.86f), true) \
+    THEME   (presetRowSelected,          0xff6a4a8a, behindText (derive (0xff6a4a8a, secondary), argb (0xffeeeeff)), behindText (overAccent (secondary, 0.86f, 0.34f), textOnTheme), true) \
     THEME   (presetRowOdd,               0xff2a1a3a, derive (0xff2a1a3a, panel), lightSurface (0.03f, 0.2f), true) \
     THEME   (presetRowEven,              0xff1a0a2a, derive (0xff1a0a2a, panel), lightSurface (0.0f, 0.2f), true) \
     THEME   (presetCategoryText,         0xffaa88dd, derive (0xffaa88dd, secondary), lightAccent (secondary, 0.5f), true) \

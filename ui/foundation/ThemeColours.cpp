@@ -78,6 +78,29 @@ struct Rules
     {
         return Theme::adjustTone (colour, amount, alphaAmount);
     }
+    /** The colour made darker (under a light text) or lighter (under a dark one) until the text reads on it. */
+    static juce::Colour behindText (juce::Colour colour, juce::Colour text)
+    {
+        const auto luminance = [] (juce::Colour c)
+        {
+            const auto linear = [] (float v)
+            { return v <= 0.03928f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
+            return 0.2126f * linear (c.getFloatRed()) + 0.7152f * linear (c.getFloatGreen()) +
+                   0.0722f * linear (c.getFloatBlue());
+        };
+        const auto textLuminance = luminance (text);
+        const auto lightText = textLuminance > 0.18f;
+        const auto reads = [&] (juce::Colour c)
+        {
+            const auto l = luminance (c);
+            return (std::max (l, textLuminance) + 0.05f) / (std::min (l, textLuminance) + 0.05f) >= 4.8f;
+        };
+        for (int step = 0; step < 40 && ! reads (colour); ++step)
+            colour = lightText ? colour.withMultipliedBrightness (0.94f)
+                               : colour.withBrightness (juce::jmin (1.0f, colour.getBrightness() + 0.03f))
+                                     .withMultipliedSaturation (0.94f);
+        return colour;
+    }
 
     juce::Colour derive (juce::Colour colour, int anchor) const
     {

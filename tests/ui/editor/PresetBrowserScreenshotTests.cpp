@@ -418,3 +418,41 @@ TEST (PresetBrowserScreenshots, TheFooterHeadingReadsOverTheDrawerInEveryTheme)
         }
     }
 }
+
+// The selected rows of the browser read in every theme: a preset's name on the selection bar, and the chosen group
+// and category over their highlight.
+TEST (PresetBrowserScreenshots, TheSelectedRowsReadInEveryTheme)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    std::vector<std::pair<juce::String, ThemeSeeds>> themes { { "dark", ThemeSeeds() } };
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
+        themes.emplace_back ("theme-" + juce::String (i + 1), Theme::getBuiltInThemeSeeds (i));
+
+    for (const auto& [name, seeds] : themes)
+    {
+        Theme::ThemeManager::getInstance().setSeeds (seeds);
+        BrowserFixture f;
+        f.openBrowser();
+        auto& panel = f.panel();
+        auto* table = panel.getPresetTable().getTableComponent();
+        ASSERT_NE (table, nullptr);
+        const auto row = (int) std::distance (panel.presetRows.begin(),
+                                              std::find_if (panel.presetRows.begin(), panel.presetRows.end(),
+                                                            [] (const auto& entry) { return entry.kind == 2; }));
+        ASSERT_LT (row, (int) panel.presetRows.size()) << name;
+        table->selectRow (row);
+        panel.handleRowClicked (row, panel.presetRows);
+        testsupport::pumpMessages (10);
+
+        auto* cell = table->getCellComponent (1, row);
+        ASSERT_NE (cell, nullptr) << name;
+        const auto area = f.parent.getLocalArea (cell, cell->getLocalBounds());
+        EXPECT_GE (textcontrast::contrastOf (f.parent, { cell }, area), textcontrast::readable) << name << ": preset";
+        // The group's and the category's titles are painted by the tables themselves, in these colours.
+        EXPECT_GE (widgettest::contrastRatio (ThemeColours::textOnTheme, ThemeColours::presetRowSelected),
+                   textcontrast::readable)
+            << name << ": chosen group and category";
+        savePresetPng (widgettest::enlarged (f.snapshot().getClippedImage (area.expanded (200, 40)), 2),
+                       "selected-row-" + name);
+    }
+}
