@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -50,6 +51,12 @@ void constructStages (CrossfeedCoreState& s) noexcept
     s.stagesConstructed = true;
 }
 
+void clearAlignmentDelay (CrossfeedCoreState& s) noexcept
+{
+    for (auto& channel : s.alignmentDelay)
+        std::fill (std::begin (channel), std::end (channel), 0.0);
+}
+
 void resetForRateChange (CrossfeedCoreState& s, double sampleRate, double targetMode) noexcept
 {
     resetIfSetUp (s.upsampler44);
@@ -63,6 +70,8 @@ void resetForRateChange (CrossfeedCoreState& s, double sampleRate, double target
     for (auto* biquad : { &s.lowpass, &s.highShelf })
         if (biquad->setupState == CrossfeedStageSetup::setUp)
             biquad->reset();
+
+    clearAlignmentDelay (s);
 
     resetRegulationMemory (s.regulation);
     s.delayedSample[0] = s.delayedSample[1] = 0.0;
@@ -171,35 +180,39 @@ void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, d
     s.coefficientsValid = true;
 }
 
-/** Interpolates frames of x (right column stride values after the left) to the running rate; returns the number
-    of rows of the result. */
-int upsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* x, int n, int stride,
-              double* working) noexcept
+FirInterpolator4& byFourUpsampler (CrossfeedCoreState& s, double sampleRate) noexcept
 {
-    if (factor == 4)
-        (sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48).step (x, n, working, stride);
-    else if (factor == 2)
-        (sampleRate == 88200.0 ? s.upsampler88 : s.upsampler96).step (x, n, working, stride);
-    else
-    {
-        std::copy (x, x + n, working);
-        std::copy (x + stride, x + stride + n, working + n);
-    }
-    return n * factor;
+    return isOfRateFamily44k1 (sampleRate) ? s.upsampler44 : s.upsampler48;
 }
 
-/** Decimates back to the host rate into result (right column stride values after the left); returns the rows
-    written. */
-int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows, double* result,
-                int stride) noexcept
+FirInterpolator2& byTwoUpsampler (CrossfeedCoreState& s, double sampleRate) noexcept
 {
-    if (factor == 4)
-        return (sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48).step (y, rows, result, stride);
-    if (factor == 2)
-        return (sampleRate == 88200.0 ? s.downsampler88 : s.downsampler96).step (y, rows, result, stride);
-    std::copy (y, y + rows, result);
-    std::copy (y + rows, y + 2 * rows, result + stride);
-    return rows;
+    return isOfRateFamily44k1 (sampleRate) ? s.upsampler88 : s.upsampler96;
+}
+
+FirDecimator4& byFourDownsampler (CrossfeedCoreState& s, double sampleRate) noexcept
+{
+    return isOfRateFamily44k1 (sampleRate) ? s.downsampler44 : s.downsampler48;
+}
+
+FirDecimator2& byTwoDownsampler (CrossfeedCoreState& s, double sampleRate) noexcept
+{
+    return isOfRateFamily44k1 (sampleRate) ? s.downsampler88 : s.downsampler96;
+}
+
+/** Delays each column of rows values (at least the delay's length) by the alignment frames, in place. */
+void delayForAlignment (CrossfeedCoreState& s, double* block, int rows) noexcept
+{
+    constexpr int length = eightTimesAlignmentFrames;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double* column = block + ch * rows;
+        double last[length];
+        std::copy (column + rows - length, column + rows, last);
+        std::memmove (column + length, column, sizeof (double) * (size_t) (rows - length));
+        std::copy (std::begin (s.alignmentDelay[ch]), std::end (s.alignmentDelay[ch]), column);
+        std::copy (last, last + length, s.alignmentDelay[ch]);
+    }
 }
 
 // Four rows side by side; they stay inside this file, so the baseline build passing them in two halves
@@ -334,8 +347,8 @@ void mixCrossfeed (const double* working, const double* shelved, const double* l
 bool filterAndMixByFour (CrossfeedCoreState& s, double sampleRate, const double* input, int frames, int stride,
                          const MixGains& g, double* result) noexcept
 {
-    auto& upsampler = sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48;
-    auto& downsampler = sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48;
+    auto& upsampler = byFourUpsampler (s, sampleRate);
+    auto& downsampler = byFourDownsampler (s, sampleRate);
     if (! downsampler.takePhases (4 * frames))
         return false;
 
@@ -381,6 +394,7 @@ void initialiseCrossfeedCore (CrossfeedCoreState& s) noexcept
     s.lastTargetMode = -1.0;
     std::fill (s.designedFor, s.designedFor + designInputCount, -1.0);
     s.gainsValid = false;
+    clearAlignmentDelay (s);
 }
 
 void releaseCrossfeedCore (CrossfeedCoreState& s) noexcept
@@ -393,6 +407,52 @@ void releaseCrossfeedCore (CrossfeedCoreState& s) noexcept
     s.upsampler88.release();
     s.upsampler48.release();
     s.upsampler44.release();
+}
+
+int upsampleToRunningRate (CrossfeedCoreState& s, double sampleRate, int factor, const double* x, int n, int stride,
+                           double* working) noexcept
+{
+    if (! s.stagesConstructed)
+        constructStages (s);
+
+    switch (factor)
+    {
+        case 8:
+            byFourUpsampler (s, sampleRate).step (x, n, s.scratch.fourTimes, stride);
+            byTwoUpsampler (s, sampleRate).step (s.scratch.fourTimes, 4 * n, working);
+            break;
+        case 4: byFourUpsampler (s, sampleRate).step (x, n, working, stride); break;
+        case 2: byTwoUpsampler (s, sampleRate).step (x, n, working, stride); break;
+        default:
+            factor = 1;
+            std::copy (x, x + n, working);
+            std::copy (x + stride, x + stride + n, working + n);
+            break;
+    }
+    return n * factor;
+}
+
+int downsampleToHostRate (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows,
+                          double* result, int stride) noexcept
+{
+    if (! s.stagesConstructed)
+        constructStages (s);
+
+    switch (factor)
+    {
+        case 8:
+        {
+            const int fourTimesRows = byTwoDownsampler (s, sampleRate).step (y, rows, s.scratch.fourTimes);
+            delayForAlignment (s, s.scratch.fourTimes, fourTimesRows);
+            return byFourDownsampler (s, sampleRate).step (s.scratch.fourTimes, fourTimesRows, result, stride);
+        }
+        case 4: return byFourDownsampler (s, sampleRate).step (y, rows, result, stride);
+        case 2: return byTwoDownsampler (s, sampleRate).step (y, rows, result, stride);
+        default:
+            std::copy (y, y + rows, result);
+            std::copy (y + rows, y + 2 * rows, result + stride);
+            return rows;
+    }
 }
 
 void regulateCrossfeedGain (const double* reference, double* regulated, int frames, RegulationState& r,
@@ -482,13 +542,15 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
             filterAndMixByFour (s, sampleRate, scratch.input + start, count, n, gains, scratch.result + start))
             continue;
 
-        const int rows = upsample (s, sampleRate, factor, scratch.input + start, count, n, scratch.working);
+        const int rows =
+            upsampleToRunningRate (s, sampleRate, factor, scratch.input + start, count, n, scratch.working);
         BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass, s.lowpassCoefficients,
                                scratch.lowpassed, scratch.working, rows);
 
         // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
         mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, gains, scratch.shelved);
-        const int hostRows = downsample (s, sampleRate, factor, scratch.shelved, rows, scratch.result + start, n);
+        const int hostRows =
+            downsampleToHostRate (s, sampleRate, factor, scratch.shelved, rows, scratch.result + start, n);
         (void) hostRows; // a block of factor * count rows always gives count
     }
 

@@ -7,7 +7,8 @@
     audio (1..512 frames, frames x 2 doubles column by column) into the crossfed chunk:
 
         unit delay -> input gain -> [bypass: delayed input out]
-        -> up to the running rate (x4 at 44.1/48 kHz, x2 at 88.2/96 kHz, with the target mode on)
+        -> up to the running rate (target mode 1: x4 at 44.1/48 kHz, x2 at 88.2/96 kHz; mode 2: x8 at
+           44.1/48 kHz through the by-4 and then the by-2 stage, x4 at 88.2/96 kHz, x2 at 176.4/192 kHz)
         -> high shelf on the own channel + lowpass of the other channel -> focus/width on mid/side
         -> wet/dry against the (interpolated) input -> back to the host rate
         -> regulation and limiter (per chunk) -> output gain and trim
@@ -61,17 +62,22 @@ struct CrossfeedCoreParameters
 constexpr int crossfeedTileFrames = 64;
 
 /** Intermediate blocks of one call, kept in the record so the audio thread's stack stays small; the working
-    rate's blocks hold one tile. */
+    rate's blocks hold one tile at the highest rate, the four-times block one tile between the stages at x8. */
 struct CrossfeedCoreScratch
 {
+    static constexpr int workingValues = crossfeedTileFrames * CrossfeedStageLimits::maxChainOversampling * 2;
+
     double delayed[CrossfeedStageLimits::maxHostFrames * 2];
     double input[CrossfeedStageLimits::maxHostFrames * 2];
-    double working[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
-    double shelved[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
-    double lowpassed[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
+    double working[workingValues];
+    double shelved[workingValues];
+    double lowpassed[workingValues];
+    double fourTimes[crossfeedTileFrames * 4 * 2];
     double result[CrossfeedStageLimits::maxHostFrames * 2];
 };
 
+/** The stages are named by the host rate of target mode 1; at x8 and at 176.4/192 kHz the by-4 and by-2
+    stages of the rate's family are used. */
 struct CrossfeedCoreState
 {
     FirInterpolator4 upsampler44;
@@ -100,6 +106,8 @@ struct CrossfeedCoreState
     double gainsFor[8];
     double gains[8];
     bool gainsValid;
+    // The last inputs of the x8 chain's alignment delay at four times the rate, per channel.
+    double alignmentDelay[2][eightTimesAlignmentFrames];
     CrossfeedCoreScratch scratch;
 };
 
@@ -115,6 +123,19 @@ void releaseCrossfeedCore (CrossfeedCoreState& state) noexcept;
 */
 void runCrossfeedCore (CrossfeedCoreState& state, const double* input, int inputFrames, double sampleRate,
                        const CrossfeedCoreParameters& parameters, double* output, int& outputFrames) noexcept;
+
+/**
+    Interpolates n host frames (at most crossfeedTileFrames; the right column stride values after the left)
+    to factor (1, 2, 4 or 8, as chooseOversamplingFactor gives) times the host rate through the state's stages;
+    writes factor * n rows per column into working and returns that count.
+*/
+int upsampleToRunningRate (CrossfeedCoreState& state, double sampleRate, int factor, const double* x, int n, int stride,
+                           double* working) noexcept;
+
+/** Decimates rows (factor * n) back to the host rate into result, its right column stride values after the
+    left; returns the frames written (n). */
+int downsampleToHostRate (CrossfeedCoreState& state, double sampleRate, int factor, const double* y, int rows,
+                          double* result, int stride) noexcept;
 
 /**
     Matches each channel's RMS and crest factor of `regulated` to those of `reference` with one

@@ -48,7 +48,7 @@ public:
         call for a reset. */
     void reloadFromManager();
 
-    /** Latency at the prepared rate with the live settings: 36 / 14 / 1 samples, 0 while off. */
+    /** Latency at the prepared rate with the live settings: 40 / 36 / 14 / 1 samples, 0 while off. */
     int getLatencySamples() const noexcept;
 
     /** The latency rule without the engine's on/off state. */

@@ -369,11 +369,19 @@ int chooseOversamplingFactor (double hostRate, int targetMode) noexcept
 {
     if (targetMode <= 0)
         return 1;
+    const int multiple = targetMode == 1 ? 4 : 8;
     if (hostRate == 44100.0 || hostRate == 48000.0)
-        return 4;
+        return multiple;
     if (hostRate == 88200.0 || hostRate == 96000.0)
+        return multiple / 2;
+    if ((hostRate == 176400.0 || hostRate == 192000.0) && multiple == 8)
         return 2;
     return 1;
+}
+
+bool isOfRateFamily44k1 (double hostRate) noexcept
+{
+    return hostRate == 44100.0 || hostRate == 88200.0 || hostRate == 176400.0;
 }
 
 double chooseRunningSampleRate (double hostRate, int targetMode) noexcept
@@ -384,10 +392,17 @@ double chooseRunningSampleRate (double hostRate, int targetMode) noexcept
 int crossfeedCoreLatencySamples (double hostRate, int targetMode, bool bypassed) noexcept
 {
     constexpr int unitDelay = 1;
+    constexpr int byFourPair = (kaiserPrototypeTaps - 1) / 4;  // 70 + 70 taps at 4 fs
+    constexpr int byTwoPair = (halfBandPrototypeTaps - 1) / 2; // 13 + 13 taps at 2 fs
+    // 13 + 13 taps at 8 fs and the alignment, at 4 fs
+    constexpr int alignedByTwoPairAtFourTimes = (halfBandPrototypeTaps - 1) / 2 + eightTimesAlignmentFrames;
+    static_assert (alignedByTwoPairAtFourTimes % 4 == 0);
+
     switch (bypassed ? 1 : chooseOversamplingFactor (hostRate, targetMode))
     {
-        case 4: return unitDelay + (kaiserPrototypeTaps - 1) / 4;   // 70 + 70 taps at 4 fs
-        case 2: return unitDelay + (halfBandPrototypeTaps - 1) / 2; // 13 + 13 taps at 2 fs
+        case 8: return unitDelay + byFourPair + alignedByTwoPairAtFourTimes / 4;
+        case 4: return unitDelay + byFourPair;
+        case 2: return unitDelay + byTwoPair;
         default: return unitDelay;
     }
 }

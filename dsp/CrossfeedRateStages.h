@@ -29,22 +29,29 @@ struct WorkingSampleRate
 WorkingSampleRate chooseWorkingSampleRate (double hostRate, int targetMode) noexcept;
 
 /**
-    How much the rate stages oversample: 4 at exactly 44100 and 48000 Hz, 2 at exactly 88200 and
-    96000 Hz while the target mode is on (above 0); 1 at every other rate and with the mode off.
+    How much the rate stages oversample. Target mode 1 (four times the family rate): 4 at exactly 44100
+    and 48000 Hz, 2 at exactly 88200 and 96000 Hz. Any higher mode (eight times the family rate): 8 at
+    44100 and 48000 Hz (the by-4 stage, then the by-2 stage), 4 at 88200 and 96000 Hz, 2 at 176400 and
+    192000 Hz. 1 at every other rate and with the mode off (0 or less).
 */
 int chooseOversamplingFactor (double hostRate, int targetMode) noexcept;
+
+/** The rate family of the rate stages' coefficients: 44100, 88200 and 176400 Hz are of 44.1 kHz. */
+bool isOfRateFamily44k1 (double hostRate) noexcept;
 
 /** The rate at which the crossfeed filters really run: the host rate times the oversampling factor. */
 double chooseRunningSampleRate (double hostRate, int targetMode) noexcept;
 
-/** Latency of the whole core in host samples: the unit delay plus the rate-stage pair, 0 for none. */
+/** Latency of the whole core in host samples: the unit delay plus the rate stages' pairs, 0 for none. */
 int crossfeedCoreLatencySamples (double hostRate, int targetMode, bool bypassed) noexcept;
 
 namespace CrossfeedStageLimits
 {
 constexpr int maxHostFrames = 512;
+// The most one stage oversamples; the by-4 and by-2 stages in a row reach eight times the host rate.
 constexpr int maxOversampling = 4;
 constexpr int maxWorkingFrames = maxHostFrames * maxOversampling;
+constexpr int maxChainOversampling = 8;
 constexpr int channels = 2;
 } // namespace CrossfeedStageLimits
 
@@ -65,6 +72,14 @@ constexpr int released = 2;
 
 constexpr int kaiserPrototypeTaps = 141;
 constexpr int halfBandPrototypeTaps = 27;
+
+/**
+    Behind the by-4 stage the by-2 pair delays by 26 samples at eight times the host rate, 13 at four
+    times it: 3.25 host samples. This many more samples at four times the rate make the latency of
+    the chain a whole number of host samples.
+*/
+constexpr int eightTimesAlignmentFrames = (4 - ((halfBandPrototypeTaps - 1) / 2) % 4) % 4;
+static_assert (eightTimesAlignmentFrames == 3);
 
 /** The 141-tap Kaiser-windowed sinc of the by-4 stages (gain 4, -6 dB at the host Nyquist rate). */
 void designKaiserSincPrototype (CrossfeedRateFamily family, double (&taps)[kaiserPrototypeTaps]) noexcept;

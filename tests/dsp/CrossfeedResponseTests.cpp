@@ -110,8 +110,9 @@ TEST (CrossfeedResponse, WorkingRateIsTheRateTheEngineRunsAt)
         double working;
     };
     const Case cases[] = {
-        { 44100, 1, 176400 }, { 96000, 1, 192000 }, { 192000, 1, 192000 }, { 192000, 2, 192000 }, { 44100, 2, 176400 },
-        { 32000, 1, 32000 },  { 22050, 1, 22050 },  { 48000, 0, 48000 },   { 88200, 0, 88200 },
+        { 44100, 1, 176400 }, { 96000, 1, 192000 }, { 192000, 1, 192000 }, { 192000, 2, 384000 }, { 44100, 2, 352800 },
+        { 48000, 2, 384000 }, { 88200, 2, 352800 }, { 176400, 2, 352800 }, { 32000, 1, 32000 },   { 32000, 2, 32000 },
+        { 22050, 1, 22050 },  { 48000, 0, 48000 },  { 88200, 0, 88200 },
     };
     for (const auto& c : cases)
     {
@@ -186,11 +187,15 @@ TEST (CrossfeedResponse, DrawnCurvesMatchWhatTheRunningEngineMeasures)
         { "48 kHz x4, Direct, Auto", settingsFor (48000, 1, false, false, false, 700, 950, 6, 2) },
         { "96 kHz x2, Direct, Manual", settingsFor (96000, 1, false, true, false, 1500, 3000, 10, 6) },
         { "48 kHz at host rate, Assist, Auto", settingsFor (48000, 0, true, false, false, 400, 950, 8, 4) },
-        { "44.1 kHz, target 2", settingsFor (44100, 2, false, true, false, 700, 950, 6, 2) },
+        { "44.1 kHz x8, Direct, Manual", settingsFor (44100, 2, false, true, false, 700, 950, 6, 2) },
+        { "48 kHz x8, Assist, Auto", settingsFor (48000, 2, true, false, false, 1200, 950, 8, 5) },
+        { "88.2 kHz x4 (target 2), Direct, Auto", settingsFor (88200, 2, false, false, false, 700, 950, 6, 2) },
+        { "176.4 kHz x2 (target 2), Assist, Manual", settingsFor (176400, 2, true, true, false, 3000, 6000, 10, 4) },
         { "32 kHz, target 1", settingsFor (32000, 1, false, true, false, 700, 950, 6, 2) },
         { "22.05 kHz, target 1", settingsFor (22050, 1, true, true, false, 2000, 4000, 6, 3) },
         { "44.1 kHz x4, legacy warping", settingsFor (44100, 1, false, true, true, 700, 950, 6, 2) },
-        { "192 kHz, target 2", settingsFor (192000, 2, false, true, false, 5000, 8000, 14, 9) },
+        { "48 kHz x8, legacy warping", settingsFor (48000, 2, false, true, true, 700, 950, 6, 2) },
+        { "192 kHz x2 (target 2), Direct, Manual", settingsFor (192000, 2, false, true, false, 5000, 8000, 14, 9) },
     };
     const int points[] = { 0, 40, 80, 120, 150, 180, 200, 215, 230, 245, 255 };
 
@@ -199,9 +204,10 @@ TEST (CrossfeedResponse, DrawnCurvesMatchWhatTheRunningEngineMeasures)
         const auto response = computeCrossfeedResponse (c.settings);
         const auto engine = engineFor (c.settings);
         const double rate = c.settings.sampleRate;
-        // Stay where the rate stages are flat (to 16 kHz at 44.1 kHz) and below the host Nyquist rate.
+        // Stay where the rate stages are flat (to 16 kHz at 44.1 kHz behind a by-4 stage) and below the host
+        // Nyquist rate.
         const double highest =
-            chooseOversamplingFactor (rate, c.settings.targetSampleRate) == 4 ? 0.36 * rate : 0.45 * rate;
+            chooseOversamplingFactor (rate, c.settings.targetSampleRate) >= 4 ? 0.36 * rate : 0.45 * rate;
 
         for (const int i : points)
         {
