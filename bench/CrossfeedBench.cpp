@@ -1,7 +1,8 @@
 // Cost of the crossfeed per stereo frame: the double-precision core alone and the engine with its
-// float conversion, at 44.1 kHz (x4 stages), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and
-// Assist, next to Debian's libbs2b (the classic Bauer crossfeed at the same corner and feed level)
-// and a plain stereo copy (the crossfeed switched off) of the same input in the same run.
+// float conversion, at 44.1 kHz (x4 stages), 48 kHz with "OS: 176/192" (x4) and "OS: 352/384" (x8:
+// the x4 and then the x2 stage), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and Assist, next
+// to Debian's libbs2b (the classic Bauer crossfeed at the same corner and feed level) and a plain
+// stereo copy (the crossfeed switched off) of the same input in the same run.
 
 #include "core/CrossfeedParameterListener.h"
 #include "BenchmarkReporting.h"
@@ -38,6 +39,8 @@ struct RateCase
 };
 
 const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 },
+                               { "48kHz_x4", 48000.0, 1 },
+                               { "48kHz_x8", 48000.0, 2 },
                                { "96kHz_x2", 96000.0, 1 },
                                { "48kHz_hostRate", 48000.0, 0 } };
 const char* const approaches[] = { "Direct", "Assist" };
