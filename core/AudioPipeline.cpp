@@ -1,6 +1,7 @@
 #include "core/AudioPipeline.h"
 
 #include "core/AnalysisTaps.h"
+#include "core/MainParameterTable.h"
 #include "dsp/FiniteSamples.h"
 
 #include <algorithm>
@@ -42,6 +43,15 @@ void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, 
 }
 
 float larger (float a, float b) noexcept { return b > a ? b : a; }
+
+/** A gain slider's setting in dB, within its parameter's range; a value that is not a number counts as 0 dB. */
+float sliderDecibels (float value, ParameterIdentifier id) noexcept
+{
+    const auto& row = mainParameterRows[mainParameterIndex (id)];
+    return std::isfinite (value) ? juce::jlimit (row.minimum, row.maximum, value) : 0.0f;
+}
+static_assert (mainParameterIndex (ParamId::input) < numMainParameters &&
+               mainParameterIndex (ParamId::output) < numMainParameters);
 
 /** Silences the buffer's samples that are not finite: none reaches the dry path, the meters or the
     rings. True when one of them was infinite. */
@@ -129,7 +139,10 @@ void AudioPipeline::prepare (double sampleRate, int samplesPerBlock)
 
     clearSettlingUnlessRunning();
 
-    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
+    const auto& current = parameterUpdateManager.getCurrentSnapshot();
+    clearBypassRamp (current.bypass.load());
+    inputGain.prepare (sampleRate, sliderDecibels (current.input.load(), ParamId::input));
+    outputGain.prepare (sampleRate, sliderDecibels (current.output.load(), ParamId::output));
     sizeProcessingBuffers (samplesPerBlock);
 
     const auto delayChannels = juce::jmax (1, owner.getTotalNumOutputChannels());
@@ -331,7 +344,13 @@ void AudioPipeline::processPipeline (juce::AudioBuffer<float>& work, juce::MidiB
     const auto loudnessOn = snapshot.loudnessMeterEnabled.load (std::memory_order_relaxed);
     const auto momentaryOn = snapshot.inputLevelingEnabled.load (std::memory_order_relaxed);
     const auto measure = snapshot.nav4_button.load (std::memory_order_relaxed);
+    const auto bypass = snapshot.bypass.load (std::memory_order_relaxed);
     const auto startTicks = juce::Time::getHighResolutionTicks();
+
+    setGainTargets (snapshot, bypass);
+    // Before the input taps, so the input meters read the level after the INPUT slider.
+    if (! bypass)
+        inputGain.apply (work);
 
     auto input = viewOf (inputCopy, work.getNumChannels(), 0, numSamples);
     copyChannels (input, 0, work, 0, work.getNumChannels(), numSamples);
@@ -346,8 +365,12 @@ void AudioPipeline::processPipeline (juce::AudioBuffer<float>& work, juce::MidiB
             inputMomentaryMeter.process (left, right, numSamples);
     }
 
-    if (work.getNumChannels() > 0 && ! snapshot.bypass.load (std::memory_order_relaxed))
-        crossfeedProcessor->process (work);
+    if (! bypass)
+    {
+        if (work.getNumChannels() > 0)
+            crossfeedProcessor->process (work);
+        outputGain.apply (work);
+    }
 
     checkLatency();
 
@@ -359,6 +382,19 @@ void AudioPipeline::processPipeline (juce::AudioBuffer<float>& work, juce::MidiB
 
     if (measure)
         recordLoad (startTicks, numSamples);
+}
+
+void AudioPipeline::setGainTargets (const ParameterSnapshot& snapshot, bool bypass) noexcept
+{
+    inputGain.setTargetDecibels (sliderDecibels (snapshot.input.load (std::memory_order_relaxed), ParamId::input));
+    outputGain.setTargetDecibels (sliderDecibels (snapshot.output.load (std::memory_order_relaxed), ParamId::output));
+
+    // The bypassed signal is the input as it came; leaving bypass fades to the gains as they are set.
+    if (bypass)
+    {
+        inputGain.skipToTarget();
+        outputGain.skipToTarget();
+    }
 }
 
 //==============================================================================

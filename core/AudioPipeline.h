@@ -2,6 +2,7 @@
 
 #include "core/BypassRamp.h"
 #include "core/CrossfeedParameterListener.h"
+#include "core/GainRamp.h"
 #include "core/ParameterUpdateManager.h"
 #include "core/ProcessingFigures.h"
 #include "core/ProcessorObservers.h"
@@ -19,9 +20,11 @@
 class AnalysisTaps;
 
 /**
-    The processor's block pipeline: the parameter snapshot, the crossfeed engine, the dry delay and
-    the bypass ramp, the loudness meters, the latency the host is told, reset requests and the
-    limiter settling phase. It writes the analysis taps and the processing figures.
+    The processor's block pipeline: the parameter snapshot, the input and output gains of the meter
+    sliders, the crossfeed engine, the dry delay and the bypass ramp, the loudness meters, the latency
+    the host is told, reset requests and the limiter settling phase. It writes the analysis taps and
+    the processing figures. The input gain acts before the input taps and the engine, the output gain
+    after the engine and before the output taps; the bypass passes the input without either.
 
     Threads: process and processBypassed run on the audio thread only, and everything they call
     allocates nothing and never waits; prepare and release on any thread while no block runs.
@@ -111,6 +114,9 @@ public:
     int getCrossfeedLatencySamples() const noexcept { return crossfeedLatency.load(); }
     /** The blend back from bypass; read it between blocks. */
     const BypassRamp& getBypassRamp() const noexcept { return bypassRamp; }
+    /** The gains of the INPUT and OUTPUT sliders; read them between blocks. */
+    const GainRamp& getInputGain() const noexcept { return inputGain; }
+    const GainRamp& getOutputGain() const noexcept { return outputGain; }
 
 private:
     void handleAsyncUpdate() override;
@@ -118,6 +124,7 @@ private:
     void processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples, juce::MidiBuffer& midi,
                       const ParameterSnapshot& snapshot);
     void processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer& midi, const ParameterSnapshot& snapshot);
+    void setGainTargets (const ParameterSnapshot& snapshot, bool bypass) noexcept;
     void updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn, bool momentaryOn) noexcept;
     void recordLoad (juce::int64 startTicks, int numSamples) noexcept;
     void checkLatency() noexcept;
@@ -159,6 +166,7 @@ private:
 
     bool bypassState = false;
     BypassRamp bypassRamp;
+    GainRamp inputGain, outputGain;
 
     std::atomic<bool> resetPending { false };
     std::atomic<int> resetLevel { 3 };

@@ -478,3 +478,12 @@ inline constexpr MainParameterRow mainParameterRows[] = {
 
 inline constexpr std::size_t numMainParameters = std::size (mainParameterRows);
 static_assert (numMainParameters == 261);
+
+/** The layout position of a main parameter; numMainParameters for an identifier the table lacks. */
+constexpr std::size_t mainParameterIndex (ParameterIdentifier id) noexcept
+{
+    for (std::size_t index = 0; index < numMainParameters; ++index)
+        if (mainParameterRows[index].id == id)
+            return index;
+    return numMainParameters;
+}

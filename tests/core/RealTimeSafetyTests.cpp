@@ -80,6 +80,11 @@ TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
                 "bypass", (round / 3) % 2 == 0 ? 1.0f : 0.0f);
             processor->getAudioPipeline().getParameterUpdateManager().updateParameter ("inputLevelingEnabled",
                                                                                        round % 5 == 0 ? 1.0f : 0.0f);
+            // The gain sliders' glides run across the blocks.
+            processor->getAudioPipeline().getParameterUpdateManager().updateParameter ("input",
+                                                                                       round % 2 == 0 ? -12.0f : 6.0f);
+            processor->getAudioPipeline().getParameterUpdateManager().updateParameter ("output",
+                                                                                       round % 3 == 0 ? 0.0f : -3.0f);
             if (round % 4 == 1)
                 processor->getAudioPipeline().requestReset (round % 3, round % 2 == 0);
             if (round == 10)
