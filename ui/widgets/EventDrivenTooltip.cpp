@@ -3,7 +3,9 @@
 #include "platform/NativeWindowState.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/widgets/LabelFit.h"
 
+#include <limits>
 #include <utility>
 
 namespace
@@ -16,6 +18,67 @@ constexpr int gap = 5;
 constexpr float cornerRadius = 6.0f;
 
 juce::Colour bodyColour() { return ThemeColours::fixedBlackA82; }
+
+juce::Font tooltipFont() { return makeFont (EventDrivenTooltip::fontHeight); }
+
+juce::TextLayout layOutText (const juce::String& text, float widthLimit)
+{
+    juce::AttributedString attributed;
+    attributed.append (text, tooltipFont(),
+                       EventDrivenTooltip::chooseTextColour (bodyColour(), ThemeColours::textOnTheme));
+    attributed.setJustification (juce::Justification::centredLeft);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, widthLimit, 1.0e7f);
+    return layout;
+}
+
+bool linesFitWrapWidth (const juce::TextLayout& layout)
+{
+    for (int i = 0; i < layout.getNumLines(); ++i)
+        if (layout.getLine (i).getLineBoundsX().getLength() > (float) EventDrivenTooltip::wrapWidth + 0.01f)
+            return false;
+    return true;
+}
+
+/** Marks drawn on the character before them, and the joiner that binds two characters into one. */
+bool joinsThePrevious (juce::juce_wchar c)
+{
+    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05c7) ||
+           (c >= 0x064b && c <= 0x065f) || c == 0x0e31 || (c >= 0x0e34 && c <= 0x0e3a) ||
+           (c >= 0x0e47 && c <= 0x0e4e) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff) ||
+           c == 0x200c || c == 0x200d || (c >= 0x20d0 && c <= 0x20ff) || c == 0x3099 || c == 0x309a ||
+           (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xfe20 && c <= 0xfe2f);
+}
+
+/** A line with no allowed break, cut between characters (never before a mark or after a joiner) into parts
+    that each fit the width. */
+juce::StringArray splitBetweenCharacters (const juce::String& line, const juce::Font& font, float width)
+{
+    juce::StringArray parts;
+    juce::String part;
+    juce::juce_wchar previous = 0;
+    for (auto p = line.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const auto longer = part + juce::String::charToString (c);
+        const auto mayBreak = part.isNotEmpty() && ! joinsThePrevious (c) && previous != 0x200d;
+        if (mayBreak && font.getStringWidthFloat (longer) > width)
+        {
+            parts.add (part);
+            part = juce::String::charToString (c);
+        }
+        else
+        {
+            part = longer;
+        }
+        previous = c;
+    }
+    if (part.isNotEmpty())
+        parts.add (part);
+    return parts;
+}
 } // namespace
 
 std::unique_ptr<EventDrivenTooltip> makeEventDrivenTooltip() { return std::make_unique<EventDrivenTooltip>(); }
@@ -68,6 +131,7 @@ void EventDrivenTooltip::hideTooltip()
     // Also when nothing is shown yet: a pending rest ends here.
     stopTimer();
     pendingText.clear();
+    shownText.clear();
     target = nullptr;
     lastEntered = nullptr;
 }
@@ -98,13 +162,15 @@ void EventDrivenTooltip::showTooltip (const juce::String& text, juce::Component*
     pendingText = text;
     target = component;
 
-    juce::AttributedString attributed;
-    attributed.append (text, makeFont (fontHeight), chooseTextColour (bodyColour(), ThemeColours::textOnTheme));
-    attributed.setJustification (juce::Justification::centredLeft);
-    attributed.setWordWrap (juce::AttributedString::byWord);
-
-    juce::TextLayout layout;
-    layout.createLayout (attributed, (float) wrapWidth, 1.0e7f);
+    // The framework breaks lines only at spaces: a Japanese sentence would measure as one line and be cut to
+    // it. Such a text gets its lines here, which the layout and the drawing then keep as they are.
+    shownText = text;
+    auto layout = layOutText (text, (float) wrapWidth);
+    if (! linesFitWrapWidth (layout))
+    {
+        shownText = breakIntoLines (text);
+        layout = layOutText (shownText, std::numeric_limits<float>::max());
+    }
 
     juce::Range<float> xs, ys;
     for (int i = 0; i < layout.getNumLines(); ++i)
@@ -184,10 +250,39 @@ void EventDrivenTooltip::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerRadius, 1.0f);
 
     g.setColour (chooseTextColour (bodyColour(), ThemeColours::textOnTheme));
-    g.setFont (makeFont (fontHeight));
-    g.drawFittedText (pendingText,
-                      juce::Rectangle<int> (8, 8, juce::jmax (getWidth() - 16, 0), juce::jmax (getHeight() - 16, 0)),
-                      juce::Justification::centredLeft, (getHeight() - 16) / (int) fontHeight, 1.0f);
+    arrangeShownText().draw (g);
+}
+
+juce::GlyphArrangement EventDrivenTooltip::arrangeShownText() const
+{
+    // What Graphics::drawFittedText lays out; a text with line breaks keeps its lines there.
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (tooltipFont(), shownText, 8.0f, 8.0f, (float) juce::jmax (getWidth() - 16, 0),
+                          (float) juce::jmax (getHeight() - 16, 0), juce::Justification::centredLeft,
+                          (getHeight() - 16) / (int) fontHeight, 1.0f);
+    return glyphs;
+}
+
+juce::String EventDrivenTooltip::breakIntoLines (const juce::String& text)
+{
+    const auto font = tooltipFont();
+    juce::StringArray lines;
+    for (const auto& paragraph : juce::StringArray::fromLines (text))
+    {
+        if (paragraph.trim().isEmpty())
+        {
+            lines.add ({});
+            continue;
+        }
+        for (const auto& line : wrapTextLines (paragraph, font, (float) wrapWidth))
+        {
+            if (font.getStringWidthFloat (line) > (float) wrapWidth)
+                lines.addArray (splitBetweenCharacters (line, font, (float) wrapWidth));
+            else
+                lines.add (line);
+        }
+    }
+    return lines.joinIntoString ("\n");
 }
 
 void EventDrivenTooltip::mouseDown (const juce::MouseEvent&) { hideTooltip(); }

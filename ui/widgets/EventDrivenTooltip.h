@@ -37,6 +37,19 @@ public:
     /** The tooltip text of the component or its nearest ancestor that has one; "" when none has. */
     static juce::String getTooltipTextFor (juce::Component* component);
 
+    /** The text broken into lines of at most the wrap width for a language without spaces, or a word wider than
+        that: between Japanese characters by the caption rules (not before a closing mark, small kana or the long
+        vowel mark, not after an opening mark), a piece with no such break between any two characters; its own
+        line breaks kept. The framework's layout breaks only at spaces. */
+    static juce::String breakIntoLines (const juce::String& text);
+
+    /** The text as the last show laid it out: the pending text, broken into lines where the framework's word
+        wrap would leave a line wider than the wrap width. */
+    const juce::String& getShownText() const noexcept { return shownText; }
+
+    /** The shown text's glyphs, as paint draws them. */
+    juce::GlyphArrangement arrangeShownText() const;
+
     /** The rest time before showing, in milliseconds (800 by default). */
     void setDelay (int milliseconds) noexcept { delay = juce::jmax (0, milliseconds); }
     int getDelay() const noexcept { return delay; }
@@ -100,7 +113,7 @@ private:
     void handleEnter (juce::Component* component);
     void handleMove (juce::Component* component);
 
-    juce::String pendingText;
+    juce::String pendingText, shownText;
     juce::WeakReference<juce::Component> target;
     juce::WeakReference<juce::Component> lastEntered;
     int delay = defaultDelayMs;

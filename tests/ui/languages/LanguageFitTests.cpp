@@ -1,9 +1,13 @@
 #include "LanguageWalk.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
+#include "ui/foundation/InterfaceFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <map>
+#include <set>
 
 // Every caption the walk shows, in every language, is drawn whole at its font inside its box and breaks
 // lines only between words. Findings go to build/locale-coverage/<code>-fit.txt.
@@ -78,4 +82,34 @@ TEST (LanguageFit, EveryCaptionIsDrawnWholeInItsBox)
                                          << " captions do not fit (all in " << file.getFullPathName() << "), e.g."
                                          << examples;
     }
+}
+
+// Every tooltip text the walk meets, in every language, shown in the tooltip window: drawn whole, none cut to
+// one line with dots (the Japanese ones have no spaces for the framework's wrap).
+TEST (LanguageFit, EveryTooltipTheWalkMeetsIsDrawnWholeInTheTooltipWindow)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+
+    const auto& walks = languagewalk::walkAllLanguages();
+    ScopedInterfaceFonts fonts;
+    juce::Component anchor;
+    anchor.setBounds (600, 100, 120, 30);
+    auto tooltip = makeEventDrivenTooltip();
+
+    for (const auto& walk : walks)
+    {
+        SCOPED_TRACE (walk.code.toStdString());
+        std::set<juce::String> seen;
+        for (const auto& shown : walk.shown)
+        {
+            if (shown.kind != "tooltip" || shown.text.isEmpty() || ! seen.insert (shown.text).second)
+                continue;
+            tooltip->showTooltip (shown.text, &anchor);
+            EXPECT_TRUE (tooltiptest::showsWhole (*tooltip)) << shown.path;
+            EXPECT_LE (tooltip->getWidth(), 400) << shown.path;
+        }
+        EXPECT_GT (seen.size(), 20u) << "the walk met too few tooltips";
+    }
+    tooltip->hideTooltip();
 }

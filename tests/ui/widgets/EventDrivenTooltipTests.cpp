@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 #include "platform/NativeWindowState.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
+#include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/EventDrivenTooltip.h"
 
@@ -175,6 +178,136 @@ TEST_F (EventDrivenTooltipTest, LongTextWrapsAt376AndStaysAtMost400Wide)
         tooltip->paintEntireComponent (g, false);
     }
     widgettest::saveScreenshot (image, "tooltip-long-text");
+}
+
+namespace
+{
+/** Puts the English table back when a test that loads other languages ends. */
+struct EnglishAfterTest
+{
+    ~EnglishAfterTest() { LocaleManager::getInstance().loadEmbeddedLanguage ("en"); }
+};
+
+/** Channels off by more than the tolerance, counted over two images of the same size. */
+int pixelsOff (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int off = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            off += widgettest::near (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance) ? 0 : 1;
+    return off;
+}
+} // namespace
+
+// The texts of all seven tables that name a tooltip, shown one after another: each is drawn whole. A Japanese
+// sentence has no spaces for the framework's wrap, so the long ones come out in lines of the tooltip's own;
+// English keeps the framework's wrap at its spaces.
+TEST_F (EventDrivenTooltipTest, EveryTooltipTextOfTheLocaleTablesIsDrawnWhole)
+{
+    EnglishAfterTest english;
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* code : { "en", "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        SCOPED_TRACE (code);
+        ASSERT_TRUE (locale.loadEmbeddedLanguage (code));
+        LocaleManager::Table table;
+        ASSERT_TRUE (LocaleManager::parseTable (getBuiltInLocaleTable (code).toString(), table));
+
+        int texts = 0, brokenHere = 0;
+        for (const auto& entry : table)
+        {
+            const auto text = locale.translate (entry.first);
+            if (! entry.first.contains ("tooltip") || text.isEmpty())
+                continue;
+            ++texts;
+            tooltip->showTooltip (text, &middle);
+            EXPECT_TRUE (tooltiptest::showsWhole (*tooltip)) << entry.first;
+            EXPECT_LE (tooltip->getWidth(), 400) << entry.first;
+            if (tooltip->getShownText() != text)
+                ++brokenHere;
+            if (juce::String (code) == "en")
+                EXPECT_EQ (tooltip->getShownText(), text) << entry.first << ": the framework wraps English";
+        }
+        EXPECT_GT (texts, 100);
+        if (juce::String (code) == "jp")
+            EXPECT_GT (brokenHere, 0) << "a long Japanese sentence gets lines of its own";
+        tooltip->hideTooltip();
+    }
+}
+
+// Pictures of English tooltips as the framework wrapped them before the tooltip broke lines of its own
+// (tests/ui/data/tooltips): the same texts are drawn the same.
+TEST_F (EventDrivenTooltipTest, EnglishWrapsAtItsSpacesAsInThePictures)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] {
+        { "one-word", "Volume" },
+        { "graph-lock", "Lock this graph's place and size; the other graphs lay out around it. Locked graphs cannot "
+                        "be dragged and the dividers around them stay put." },
+        { "meter-layout", "Change metering panel between row and column layout. Toggle between horizontal and "
+                          "vertical meter arrangements." },
+        { "bypass", "Bypass all processing to compare processed vs unprocessed signal in real‑time." },
+        { "copy", "Copy the current product state. After copying, select A-D to paste into a slot." },
+        { "slot", "Comparison slot. Empty slots capture the current state; filled slots apply that state. When copy "
+                  "is armed, this pastes into the selected slot." },
+        { "three-lines", "Blends a little of each channel into the other with a short delay and a gentle low-pass, "
+                         "so that speakers in a room are imitated on headphones, and the stereo image moves from "
+                         "inside the head to a place in front of the listener." },
+    };
+    const auto folder = juce::File (testpaths::dataDir).getChildFile ("tooltips");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = juce::String::fromUTF8 (c.text);
+        tooltip->showTooltip (text, &middle);
+        EXPECT_EQ (tooltip->getShownText(), text);
+        EXPECT_TRUE (tooltiptest::showsWhole (*tooltip));
+
+        const auto reference =
+            juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String ("en-") + c.name + ".png"));
+        ASSERT_TRUE (reference.isValid());
+        ASSERT_EQ (tooltip->getWidth(), reference.getWidth());
+        ASSERT_EQ (tooltip->getHeight(), reference.getHeight());
+        auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+        {
+            juce::Graphics g (image);
+            tooltip->paintEntireComponent (g, false);
+        }
+        EXPECT_LE (pixelsOff (image, reference, 24), image.getWidth() * image.getHeight() / 500);
+    }
+}
+
+// Japanese tooltips of one and two lines, for looking at: build/screenshots/widgets/tooltip-jp-*.png.
+TEST_F (EventDrivenTooltipTest, JapaneseTooltipPictures)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "one-line", "プリセットを選択します。" },
+        { "two-lines", "比較スロット。空のスロットは現在の状態を保存し、保存済みのスロットはその状態を適用します。" },
+    };
+    EnglishAfterTest english;
+    auto& locale = LocaleManager::getInstance();
+    ASSERT_TRUE (locale.loadEmbeddedLanguage ("jp"));
+    std::vector<std::pair<juce::String, juce::String>> shown;
+    for (const auto& [name, text] : cases)
+        shown.emplace_back (name, juce::String::fromUTF8 (text));
+    shown.emplace_back ("sentences", locale.translate ("graphpanel_lock_tooltip"));
+
+    for (const auto& [name, text] : shown)
+    {
+        SCOPED_TRACE (name.toStdString());
+        tooltip->showTooltip (text, &middle);
+        EXPECT_TRUE (tooltiptest::showsWhole (*tooltip));
+        auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+        {
+            juce::Graphics g (image);
+            tooltip->paintEntireComponent (g, false);
+        }
+        widgettest::saveScreenshot (widgettest::enlarged (image, 2), "tooltip-jp-" + name);
+    }
 }
 
 TEST_F (EventDrivenTooltipTest, NearTheWindowsEdgesItGoesAboveOrShiftsLeft)
@@ -435,4 +568,64 @@ TEST (EventDrivenTooltipColour, TheThemeTextWhenItStandsOutElsePlainWithItsAlpha
         EXPECT_EQ (EventDrivenTooltip::chooseTextColour (juce::Colour (c.body), juce::Colour (c.theme)).getARGB(),
                    c.expected)
             << std::hex << c.body << " " << c.theme;
+}
+
+// The tooltip's own lines, for texts the framework's wrap cannot break: each line within the wrap width, no
+// character lost, the line breaks a text brings kept, no line starting with a closing mark or a combining mark.
+TEST (EventDrivenTooltipLines, TextsWithoutSpacesAreBrokenWithinTheWrapWidth)
+{
+    ScopedInterfaceFonts fonts;
+    const auto font = makeFont (EventDrivenTooltip::fontHeight);
+    const auto repeated = [] (const juce::String& piece, int times)
+    {
+        juce::String text;
+        for (int i = 0; i < times; ++i)
+            text << piece;
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int minimumLines;
+        juce::String firstLine; // empty: any
+    };
+    const Case cases[] {
+        { "Japanese sentences",
+          juce::String::fromUTF8 (
+              "このグラフの位置とサイズを固定します。ほかのグラフはその周りに配置されます。固定したグラフは"
+              "ドラッグできず、周囲の仕切りも動きません。"),
+          2,
+          {} },
+        { "Japanese with a line break of its own",
+          juce::String::fromUTF8 (
+              "比較スロット\n空のスロットは現在の状態を保存し、保存済みのスロットはその状態を適用します。コ"
+              "ピーが有効なときは、選んだスロットに貼り付けます。"),
+          3, juce::String::fromUTF8 ("比較スロット") },
+        { "Japanese with Latin words",
+          repeated (juce::String::fromUTF8 ("JACK サーバーの音量は JACK で設定します。"), 4),
+          2,
+          {} },
+        { "one long katakana word", repeated (juce::String::fromUTF8 ("プリセットマネージャー"), 6), 2, {} },
+        { "a word with no break at all", repeated ("Crossfeed", 12), 2, {} },
+        { "letters with combining accents", repeated (juce::String::fromUTF8 ("e\xcc\x81"), 90), 2, {} },
+    };
+
+    const juce::String noLineStart = juce::String::fromUTF8 ("。、」』）！？ー") + juce::String::charToString (0x0301);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto broken = EventDrivenTooltip::breakIntoLines (c.text);
+        const auto lines = juce::StringArray::fromLines (broken);
+        EXPECT_GE (lines.size(), c.minimumLines) << broken;
+        EXPECT_EQ (tooltiptest::inkOf (broken), tooltiptest::inkOf (c.text));
+        if (c.firstLine.isNotEmpty())
+            EXPECT_EQ (lines[0], c.firstLine);
+        for (const auto& line : lines)
+        {
+            EXPECT_LE (font.getStringWidthFloat (line), (float) EventDrivenTooltip::wrapWidth) << line;
+            EXPECT_FALSE (line.isNotEmpty() && noLineStart.containsChar (line[0])) << line;
+        }
+    }
 }
