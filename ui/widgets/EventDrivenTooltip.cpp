@@ -314,10 +314,25 @@ void EventDrivenTooltip::handleEnter (juce::Component* component)
     startTimer (delay);
 }
 
-void EventDrivenTooltip::handleMove (juce::Component* component)
+void EventDrivenTooltip::handleMove (juce::Component* component, bool moved)
 {
     if (component == nullptr)
         return;
+
+    if (! moved)
+    {
+        // No movement starts no rest, but the rest under way on this component takes the text it gives now: a
+        // component that learns the pointer's place from moves tells its part's text only after the enter.
+        if (component != target.get())
+            return;
+        if (const auto text = getTooltipTextFor (component); text.isNotEmpty() && text != pendingText)
+        {
+            pendingText = text;
+            if (shown)
+                showTooltip (text, component);
+        }
+        return;
+    }
 
     const auto text = getTooltipTextFor (component);
     if (text.isEmpty())
@@ -340,10 +355,9 @@ void EventDrivenTooltip::handleMove (juce::Component* component)
 void EventDrivenTooltip::TooltipMouseListener::mouseMove (const juce::MouseEvent& event)
 {
     // A move to where the pointer already was repeats its place after components moved under it (a drawer that a
-    // click opened, sliding): no movement, so no new rest.
-    if (std::exchange (lastPosition, event.getScreenPosition()) == event.getScreenPosition())
-        return;
-    tooltip.handleMove (event.eventComponent);
+    // click opened, sliding), or comes with the enter there: no movement, so no new rest.
+    const auto moved = std::exchange (lastPosition, event.getScreenPosition()) != event.getScreenPosition();
+    tooltip.handleMove (event.eventComponent, moved);
 }
 
 void EventDrivenTooltip::TooltipMouseListener::mouseEnter (const juce::MouseEvent& event)

@@ -96,7 +96,7 @@ private:
     private:
         EventDrivenTooltip& tooltip;
         // Where the last event found the pointer: the framework repeats a move there when components move under
-        // a still pointer, which is no movement and starts no rest.
+        // a still pointer, which is no movement and starts no rest. It also sends one with each enter.
         std::optional<juce::Point<int>> lastPosition;
     };
 
@@ -111,7 +111,7 @@ private:
     };
 
     void handleEnter (juce::Component* component);
-    void handleMove (juce::Component* component);
+    void handleMove (juce::Component* component, bool moved);
 
     juce::String pendingText, shownText;
     juce::WeakReference<juce::Component> target;

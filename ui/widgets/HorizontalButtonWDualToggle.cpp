@@ -167,15 +167,28 @@ juce::String HorizontalButtonWDualToggle::getTooltip()
     return juce::Button::getTooltip();
 }
 
-void HorizontalButtonWDualToggle::mouseMove (const juce::MouseEvent& e)
+void HorizontalButtonWDualToggle::followPointer (juce::Point<float> position)
 {
-    mousePosition = e.position;
-    const auto region = regionAt (e.position);
+    mousePosition = position;
+    const auto region = regionAt (position);
     if (region != hoverIndex)
     {
         hoverIndex = region;
         repaint();
     }
+}
+
+void HorizontalButtonWDualToggle::mouseEnter (const juce::MouseEvent& e)
+{
+    // The pointer may arrive without moving on the pill (a jump, a touch, a pen): the control under it, and so
+    // the tooltip, is known from the enter on.
+    followPointer (e.position);
+    juce::Button::mouseEnter (e);
+}
+
+void HorizontalButtonWDualToggle::mouseMove (const juce::MouseEvent& e)
+{
+    followPointer (e.position);
     juce::Button::mouseMove (e);
 }
 

@@ -87,6 +87,7 @@ public:
     bool isMarqueeTimerRunning() const noexcept { return isTimerRunning(); }
     int getMarqueeTimerInterval() const noexcept { return getTimerInterval(); }
 
+    void mouseEnter (const juce::MouseEvent& e) override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -117,6 +118,8 @@ private:
     int regionAt (juce::Point<float> position) const;
     bool isInRegion (int region, juce::Point<float> position) const;
     void setControlState (IconControl& control, const std::function<void (bool)>& callback, bool state, bool notify);
+    /** Where the pointer now is, and the control under it. */
+    void followPointer (juce::Point<float> position);
     void layOut();
     void updateCaptionText();
     void updateScrollState();

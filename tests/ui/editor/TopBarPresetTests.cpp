@@ -1,12 +1,18 @@
 #include "TopBarTestSupport.h"
 #include "presets/ui/PresetPanel.h"
+#include "ui/DesktopTestSupport.h"
 #include "ui/SlideTestSupport.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/panels/LibraryPanel.h"
+#include "ui/widgets/ButtonTestSupport.h"
+#include "ui/widgets/EventDrivenTooltip.h"
+
+#include <functional>
 
 // The top bar's preset display, category menu, preset stepping and product-state row, and in the main editor the
-// arrows following the preset browser's ALL / FACTORY / USER choice.
+// arrows following the preset browser's ALL / FACTORY / USER choice. Then the pill's tooltips as the pointer
+// reaches its controls.
 
 using topbartest::TopBarFixture;
 
@@ -723,3 +729,150 @@ TEST (TopBarBrowserFilter, AChoiceWithoutFilesStepsNothingAndTheDisplayFollowsTh
     EXPECT_EQ (f.stepNext (1), juce::StringArray ({ "Alpha" }));
 }
 } // namespace topbarbrowserfiltertest
+
+//==============================================================================
+namespace topbartooltips
+{
+using Pill = HorizontalButtonWDualToggle;
+
+const juce::String bodyText = "Open the preset manager to load, save, and organize presets.";
+
+/** A plug-in form top bar (1400 by 40) at the top of a window of its own at (100, 100), with a tooltip watching
+    the window, its tooltips set by a language change and its pill laid out by a paint. */
+struct BarInAWindow
+{
+    BarInAWindow()
+    {
+        host.setBounds (100, 100, 1400, 200);
+        host.addAndMakeVisible (*f.bar);
+        f.bar->setBounds (0, 0, 1400, 40);
+        host.addToDesktop (0);
+        host.setVisible (true);
+        f.bar->localeChanged();
+        layOutPill();
+        tooltip->startWatching (&host);
+    }
+
+    ~BarInAWindow()
+    {
+        tooltip->stopWatching (&host);
+        tooltip.reset();
+        host.removeFromDesktop();
+        host.removeChildComponent (f.bar.get());
+    }
+
+    Pill& pill() { return f.bar->getPresetButton(); }
+    void layOutPill() { widgettest::paintButtonOver (pill(), false, false); }
+    /** A point of the pill in the window's coordinates. */
+    juce::Point<float> inWindow (juce::Point<float> onPill) { return onPill + pill().getPosition().toFloat(); }
+
+    /** What the window system hands the window's peer for a pointer of that kind at a point, no button down. */
+    void pointerAt (juce::MouseInputSource::InputSourceType type, juce::Point<float> position)
+    {
+        auto* peer = host.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleMouseEvent (type, position, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    }
+
+    TopBarFixture f;
+    juce::Component host;
+    std::unique_ptr<EventDrivenTooltip> tooltip = makeEventDrivenTooltip();
+};
+
+/** One control of the pill: where it lies and the tooltip it has. */
+struct Control
+{
+    juce::String name;
+    std::function<juce::Rectangle<float> (Pill&)> bounds;
+    std::function<juce::String (Pill&)> tooltip;
+};
+
+std::vector<Control> pillControls()
+{
+    std::vector<Control> controls {
+        { "category switch", [] (Pill& p) { return p.getChevronBounds(); }, [] (Pill& p) { return p.chevronTooltip; } },
+        { "previous", [] (Pill& p) { return p.getFirstSwitchBounds(); },
+          [] (Pill& p) { return p.firstSwitchTooltip; } },
+        { "next", [] (Pill& p) { return p.getSecondSwitchBounds(); }, [] (Pill& p) { return p.secondSwitchTooltip; } },
+    };
+    const char* actionNames[] { "slot A", "slot B", "slot C", "slot D", "copy", "undo", "redo" };
+    for (int i = 0; i < Pill::numActions; ++i)
+        controls.push_back ({ actionNames[i], [i] (Pill& p) { return p.getActionBounds (i); },
+                              [i] (Pill& p) { return p.getActionTooltip (i); } });
+    controls.push_back (
+        { "body", [] (Pill& p) { return p.getCaptionArea().toFloat(); }, [] (Pill&) { return bodyText; } });
+    return controls;
+}
+
+} // namespace topbartooltips
+
+//==============================================================================
+// However the pointer reaches a control of the pill, without moving on it, the tooltip waiting is that control's,
+// not the pill's own: an enter alone (the pill's handler, then the watched tree's listener, as the framework
+// calls them), a jump of the mouse and a pen's first contact, which the framework sends as an enter with a move
+// at the same point.
+TEST (TopBarTooltip, APointerArrivingOnAControlWithoutMovingGetsThatControlsTooltip)
+{
+    using namespace topbartooltips;
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+
+    BarInAWindow w;
+    auto& pill = w.pill();
+    auto& listener = w.tooltip->getMouseListener();
+    const juce::Point<float> outside (5.0f, 150.0f); // the window below the bar: no tooltip
+
+    using Source = juce::MouseInputSource::InputSourceType;
+    struct Arrival
+    {
+        const char* name;
+        std::function<void (juce::Point<float> onPill)> arrive, leave;
+    };
+    const Arrival arrivals[] {
+        { "an enter alone",
+          [&] (juce::Point<float> at)
+          {
+              const auto event = widgettest::mouseAt (pill, at.x, at.y);
+              pill.mouseEnter (event);
+              listener.mouseEnter (event);
+          },
+          [&] (juce::Point<float> at)
+          {
+              const auto event = widgettest::mouseAt (pill, at.x, at.y);
+              pill.mouseExit (event);
+              listener.mouseExit (event);
+          } },
+        { "a jump of the mouse", [&] (juce::Point<float> at) { w.pointerAt (Source::mouse, w.inWindow (at)); },
+          [&] (juce::Point<float>) { w.pointerAt (Source::mouse, outside); } },
+        { "a pen", [&] (juce::Point<float> at) { w.pointerAt (Source::pen, w.inWindow (at)); },
+          [&] (juce::Point<float>) { w.pointerAt (Source::pen, outside); } },
+    };
+    // The framework makes the pen's input source at its first event, which it drops.
+    w.pointerAt (Source::pen, outside);
+
+    for (const auto& arrival : arrivals)
+    {
+        for (const auto& control : pillControls())
+        {
+            SCOPED_TRACE ((juce::String (arrival.name) + ", " + control.name).toStdString());
+            const auto expected = control.tooltip (pill);
+            ASSERT_TRUE (expected.isNotEmpty());
+            if (control.name != "body")
+                EXPECT_NE (expected, bodyText);
+
+            const auto at = control.bounds (pill).getCentre();
+            arrival.arrive (at);
+            EXPECT_TRUE (w.tooltip->isWaiting());
+            EXPECT_EQ (w.tooltip->getTarget(), &pill);
+            EXPECT_EQ (w.tooltip->getPendingText(), expected);
+
+            w.tooltip->timerCallback();
+            EXPECT_TRUE (w.tooltip->isTooltipShown());
+            EXPECT_EQ (w.tooltip->getShownText(), expected);
+
+            arrival.leave (at);
+            EXPECT_FALSE (w.tooltip->isTooltipShown());
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -568,6 +569,60 @@ TEST (EventDrivenTooltipColour, TheThemeTextWhenItStandsOutElsePlainWithItsAlpha
         EXPECT_EQ (EventDrivenTooltip::chooseTextColour (juce::Colour (c.body), juce::Colour (c.theme)).getARGB(),
                    c.expected)
             << std::hex << c.body << " " << c.theme;
+}
+
+namespace
+{
+/** Tells which half of it the pointer was last seen moving over, as a control that learns its parts from moves. */
+struct HalvesTipped : juce::Component, juce::TooltipClient
+{
+    juce::String getTooltip() override
+    {
+        if (! lastMove.has_value())
+            return "Whole";
+        return lastMove->x < (float) getWidth() / 2.0f ? "Left half" : "Right half";
+    }
+    void mouseMove (const juce::MouseEvent& e) override { lastMove = e.position; }
+    void mouseExit (const juce::MouseEvent&) override { lastMove.reset(); }
+
+    std::optional<juce::Point<float>> lastMove;
+};
+} // namespace
+
+// A pointer that jumps onto a component: the framework sends the enter and a move at the same point. The move
+// starts no second rest, but the rest under way takes the text the component gives once it has seen the move.
+TEST_F (EventDrivenTooltipTest, TheMoveThatComesWithAnEnterGivesTheRestTheComponentsTextThere)
+{
+    HalvesTipped halves;
+    window.addAndMakeVisible (halves);
+    halves.setBounds (300, 300, 100, 40);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto sendMove = [peer] (juce::Point<float> position)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    sendMove ({ 10.0f, 10.0f }); // the window itself: no text
+    EXPECT_FALSE (tooltip->isWaiting());
+    sendMove ({ 380.0f, 320.0f }); // a jump onto the right half
+    EXPECT_TRUE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getTarget(), &halves);
+    EXPECT_EQ (tooltip->getPendingText(), "Right half");
+
+    tooltip->timerCallback();
+    ASSERT_TRUE (tooltip->isTooltipShown());
+    EXPECT_EQ (tooltip->getShownText(), "Right half");
+
+    // A press hides it; the same place repeated after the press (a drawer sliding under the pointer) starts
+    // nothing, whatever the component says there.
+    tooltip->getMouseListener().mouseDown (eventFor (halves, { 80.0f, 20.0f }));
+    sendMove ({ 380.0f, 320.0f });
+    EXPECT_FALSE (tooltip->isWaiting());
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    window.removeChildComponent (&halves);
 }
 
 // The tooltip's own lines, for texts the framework's wrap cannot break: each line within the wrap width, no
