@@ -395,6 +395,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     processor.getProductState().addActionStateListener (this);
 
     updatePresetDisplay();
+    updateStepSwitches();
     syncProductStateButtons();
 
     if (standaloneForm)
@@ -753,8 +754,7 @@ void TopBarPanel::localeChanged()
     bypassButton->setTooltip (localizedTooltipText (bypassTooltip, state));
     presetButton->setTooltip (localizedTooltipText (presetBodyTooltip, state));
     presetButton->chevronTooltip = localizedTooltipText (categoryTooltip, state);
-    presetButton->firstSwitchTooltip = localizedTooltipText (previousTooltip, state);
-    presetButton->secondSwitchTooltip = localizedTooltipText (nextTooltip, state);
+    tooltipsSet = true;
     for (int slot = HorizontalButtonWDualToggle::slotA; slot <= HorizontalButtonWDualToggle::slotD; ++slot)
         presetButton->setActionTooltip (slot, localizedTooltipText (slotTooltip, state));
     presetButton->setActionTooltip (HorizontalButtonWDualToggle::copy, localizedTooltipText (copyTooltip, state));
@@ -864,6 +864,28 @@ void TopBarPanel::selectCategory (const juce::String& code)
     const auto index = categoryCodes.indexOf (code);
     if (index >= 0)
         selectedCategoryIndex = index;
+    updateStepSwitches();
+}
+
+bool TopBarPanel::canStepPresets() const { return getSelectedCategoryCode() == "CROSSFEED"; }
+
+void TopBarPanel::updateStepSwitches()
+{
+    if (presetButton == nullptr)
+        return;
+
+    const auto available = canStepPresets();
+    presetButton->setFirstSwitchEnabled (available);
+    presetButton->setSecondSwitchEnabled (available);
+    if (! tooltipsSet)
+        return;
+
+    auto& locale = LocaleManager::getInstance();
+    presetButton->firstSwitchTooltip = available ? localizedTooltipText (previousTooltip, state)
+                                                 : locale.translate ("topbarpanel_preset_left_crossfeed_only_tooltip");
+    presetButton->secondSwitchTooltip = available
+                                            ? localizedTooltipText (nextTooltip, state)
+                                            : locale.translate ("topbarpanel_preset_right_crossfeed_only_tooltip");
 }
 
 juce::String TopBarPanel::getCategoryLabel (const juce::String& code) const

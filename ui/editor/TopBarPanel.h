@@ -127,6 +127,9 @@ public:
     /** Loads the preset delta entries away (-1 previous, +1 next) among the selected category's files that
         presetSourceFilter lets through; nothing when there is none. */
     void stepPreset (int delta);
+    /** Whether the previous and next switches step: only with the crossfeed category selected (they load no
+        graph layout). Otherwise they are shown unavailable and their tooltips say what they are for. */
+    bool canStepPresets() const;
 
     /** The category menu and the codes of its items (item id = index + 1). */
     juce::PopupMenu buildCategoryMenu (juce::StringArray& itemCodes);
@@ -190,6 +193,8 @@ private:
     void handleAudioSettingsClick();
     void switchAudioSettingsOffIfHidden();
     void setSwitchBack (int which);
+    /** The previous and next switches as the selected category allows, with their tooltips once set. */
+    void updateStepSwitches();
     /** Off the message thread: posts the call there (dropped once the bar is gone) and returns true. */
     bool postedToMessageThread (std::function<void (TopBarPanel&)> call);
     /** Visits the category's preset files, factory folder first, until the visitor returns false. */
@@ -227,6 +232,8 @@ private:
 
     juce::StringArray categoryCodes, categoryLabels;
     int selectedCategoryIndex = -1;
+    // The first language change sets the tooltips; until then the bar has none.
+    bool tooltipsSet = false;
     bool categoryPopupShown = false;
     TargetRegistry* tourRegistry = nullptr;
     std::unique_ptr<PresetCategoryMenuLookAndFeel> categoryMenuLookAndFeel;

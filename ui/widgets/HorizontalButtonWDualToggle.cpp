@@ -23,6 +23,7 @@ juce::ColourGradient diagonalGradient (juce::Colour a, juce::Colour b, juce::Rec
 constexpr float dirtyMarkRoom = 12.0f, dirtyMarkDiameter = 6.0f;
 constexpr float markPatchHeight = 20.0f, markPatchCorner = 4.0f;
 constexpr int chevronRegion = 0, firstSwitchRegion = 1, secondSwitchRegion = 2, firstActionRegion = 10;
+constexpr float unavailableOpacity = 0.35f;
 } // namespace
 
 HorizontalButtonWDualToggle::HorizontalButtonWDualToggle (const juce::String& name)
@@ -60,6 +61,16 @@ void HorizontalButtonWDualToggle::setChevronState (bool state, bool notify)
 {
     setControlState (chevron, onChevronChanged, state, notify);
 }
+
+void HorizontalButtonWDualToggle::setControlEnabled (IconControl& control, bool enabled)
+{
+    if (std::exchange (control.enabled, enabled) != enabled)
+        repaint();
+}
+
+void HorizontalButtonWDualToggle::setFirstSwitchEnabled (bool enabled) { setControlEnabled (firstSwitch, enabled); }
+
+void HorizontalButtonWDualToggle::setSecondSwitchEnabled (bool enabled) { setControlEnabled (secondSwitch, enabled); }
 
 void HorizontalButtonWDualToggle::setActionTooltip (int index, const juce::String& tooltip)
 {
@@ -209,6 +220,8 @@ void HorizontalButtonWDualToggle::mouseDown (const juce::MouseEvent& e)
     if (region == chevronRegion || region == firstSwitchRegion || region == secondSwitchRegion)
     {
         auto& control = region == chevronRegion ? chevron : (region == firstSwitchRegion ? firstSwitch : secondSwitch);
+        if (! control.enabled)
+            return;
         const auto& callback = region == chevronRegion
                                    ? onChevronChanged
                                    : (region == firstSwitchRegion ? onFirstSwitchChanged : onSecondSwitchChanged);
@@ -438,12 +451,20 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
     if (chevronVisible)
         drawIconControl (g, chevron.bounds, chevron.state, chevron.drawable.get(), hovering (chevron.bounds), 4.0f,
                          3.0f, true, 0.0f);
+
+    const auto drawSwitch = [&] (const IconControl& control, float verticalOffset)
+    {
+        if (! control.enabled)
+            g.beginTransparencyLayer (unavailableOpacity);
+        drawIconControl (g, control.bounds, control.state && control.enabled, control.drawable.get(),
+                         control.enabled && hovering (control.bounds), 0.0f, 0.0f, false, verticalOffset);
+        if (! control.enabled)
+            g.endTransparencyLayer();
+    };
     if (firstSwitchVisible)
-        drawIconControl (g, firstSwitch.bounds, firstSwitch.state, firstSwitch.drawable.get(),
-                         hovering (firstSwitch.bounds), 0.0f, 0.0f, false, -4.0f);
+        drawSwitch (firstSwitch, -4.0f);
     if (secondSwitchVisible)
-        drawIconControl (g, secondSwitch.bounds, secondSwitch.state, secondSwitch.drawable.get(),
-                         hovering (secondSwitch.bounds), 0.0f, 0.0f, false, 4.0f);
+        drawSwitch (secondSwitch, 4.0f);
 
     if (layered)
         g.endTransparencyLayer();

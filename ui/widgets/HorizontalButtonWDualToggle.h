@@ -55,6 +55,13 @@ public:
     bool getSecondSwitchState() const noexcept { return secondSwitch.state; }
     bool getChevronState() const noexcept { return chevron.state; }
 
+    /** An unavailable switch is drawn dimmed and shows no hover; a press on it does nothing, and does not reach
+        the pill either. Switches are available by default. */
+    void setFirstSwitchEnabled (bool enabled);
+    void setSecondSwitchEnabled (bool enabled);
+    bool isFirstSwitchEnabled() const noexcept { return firstSwitch.enabled; }
+    bool isSecondSwitchEnabled() const noexcept { return secondSwitch.enabled; }
+
     /** Indices outside 0 to 6 are ignored. */
     void setActionTooltip (int index, const juce::String& tooltip);
     juce::String getActionTooltip (int index) const;
@@ -109,6 +116,7 @@ private:
     struct IconControl
     {
         bool state = false;
+        bool enabled = true;
         juce::Rectangle<float> bounds;
         std::unique_ptr<juce::Drawable> drawable;
         juce::String svg;
@@ -118,6 +126,7 @@ private:
     int regionAt (juce::Point<float> position) const;
     bool isInRegion (int region, juce::Point<float> position) const;
     void setControlState (IconControl& control, const std::function<void (bool)>& callback, bool state, bool notify);
+    void setControlEnabled (IconControl& control, bool enabled);
     /** Where the pointer now is, and the control under it. */
     void followPointer (juce::Point<float> position);
     void layOut();

@@ -2,17 +2,22 @@
 #include "presets/ui/PresetPanel.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/SlideTestSupport.h"
+#include "ui/TooltipTestSupport.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/panels/LibraryPanel.h"
 #include "ui/widgets/ButtonTestSupport.h"
 #include "ui/widgets/EventDrivenTooltip.h"
+#include "ui/widgets/PeerInput.h"
 
 #include <functional>
 
 // The top bar's preset display, category menu, preset stepping and product-state row, and in the main editor the
 // arrows following the preset browser's ALL / FACTORY / USER choice. Then the pill's tooltips as the pointer
-// reaches its controls.
+// reaches its controls, and the previous and next arrows, which step through crossfeed presets only: unavailable,
+// dimmed and saying so while a graphs category is selected.
 
 using topbartest::TopBarFixture;
 
@@ -735,6 +740,14 @@ namespace topbartooltips
 {
 using Pill = HorizontalButtonWDualToggle;
 
+const juce::Colour darkBackdrop (0xff0c0213);
+
+const juce::String previousText = "Load the previous preset in the selected category.";
+const juce::String nextText = "Load the next preset in the selected category.";
+const juce::String previousUnavailableText =
+    "Steps to the previous crossfeed preset. Available while the category is Crossfeed Preset.";
+const juce::String nextUnavailableText =
+    "Steps to the next crossfeed preset. Available while the category is Crossfeed Preset.";
 const juce::String bodyText = "Open the preset manager to load, save, and organize presets.";
 
 /** A plug-in form top bar (1400 by 40) at the top of a window of its own at (100, 100), with a tooltip watching
@@ -805,6 +818,21 @@ std::vector<Control> pillControls()
     return controls;
 }
 
+/** The largest distance of a channel from the colour at the middle of the area's top row (the face above the
+    icon). */
+int inkIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto face = image.getPixelAt (area.getCentreX(), area.getY());
+    int ink = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            ink = juce::jmax (ink, std::abs (c.getRed() - face.getRed()), std::abs (c.getGreen() - face.getGreen()),
+                              std::abs (c.getBlue() - face.getBlue()));
+        }
+    return ink;
+}
 } // namespace topbartooltips
 
 //==============================================================================
@@ -875,4 +903,260 @@ TEST (TopBarTooltip, APointerArrivingOnAControlWithoutMovingGetsThatControlsTool
             EXPECT_FALSE (w.tooltip->isTooltipShown());
         }
     }
+}
+
+//==============================================================================
+// The arrows step only with the crossfeed category: with a graphs category selected they are unavailable (a press
+// loads nothing and does not reach the pill, which would open the preset browser) and their tooltips say they
+// step through crossfeed presets; back on the crossfeed category they step and say so again.
+TEST (TopBarStepArrows, UnavailableWhileAGraphsCategoryIsSelectedAndStepAgainWithCrossfeed)
+{
+    using namespace topbartooltips;
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+
+    BarInAWindow w;
+    auto& bar = *w.f.bar;
+    auto& pill = w.pill();
+    w.f.addPreset ("A.xml", false);
+    w.f.addPreset ("B.xml", true);
+    w.f.addPreset ("Wide.xml", true, "FULL");
+    w.f.addPreset ("Tall.xml", false, "SPLIT");
+    juce::StringArray loaded;
+    bar.presetReader = [&] (const juce::File& file, const juce::String&)
+    {
+        loaded.add (file.getFileNameWithoutExtension());
+        return true;
+    };
+    int bodyClicks = 0;
+    bar.onPresetButtonClicked = [&] { ++bodyClicks; };
+
+    struct Case
+    {
+        const char* category;
+        bool steps;
+    };
+    const Case cases[] {
+        { "CROSSFEED", true }, { "GRAPHS_FULL", false }, { "GRAPHS_SPLIT", false }, { "CROSSFEED", true }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.category);
+        w.f.state().setProperty ("selectedPresetCategory", c.category, nullptr);
+        ASSERT_EQ (bar.getSelectedCategoryCode(), c.category);
+        w.layOutPill();
+
+        EXPECT_EQ (bar.canStepPresets(), c.steps);
+        EXPECT_EQ (pill.isFirstSwitchEnabled(), c.steps);
+        EXPECT_EQ (pill.isSecondSwitchEnabled(), c.steps);
+        EXPECT_EQ (pill.firstSwitchTooltip, c.steps ? previousText : previousUnavailableText);
+        EXPECT_EQ (pill.secondSwitchTooltip, c.steps ? nextText : nextUnavailableText);
+
+        // Resting on each arrow shows its text; a press on it steps, or does nothing at all.
+        for (const auto& [bounds, expected] : { std::pair { pill.getFirstSwitchBounds(), pill.firstSwitchTooltip },
+                                                std::pair { pill.getSecondSwitchBounds(), pill.secondSwitchTooltip } })
+        {
+            w.pointerAt (juce::MouseInputSource::InputSourceType::mouse, { 5.0f, 150.0f });
+            w.pointerAt (juce::MouseInputSource::InputSourceType::mouse, w.inWindow (bounds.getCentre()));
+            EXPECT_EQ (w.tooltip->getPendingText(), expected);
+
+            loaded.clear();
+            peerinput::click (w.host, w.inWindow (bounds.getCentre()));
+            EXPECT_EQ (loaded.size(), c.steps ? 1 : 0) << loaded.joinIntoString (", ");
+            EXPECT_FALSE (pill.getFirstSwitchState());
+            EXPECT_FALSE (pill.getSecondSwitchState());
+        }
+        EXPECT_EQ (bodyClicks, 0);
+        EXPECT_FALSE (bar.isCategoryPopupShown());
+    }
+
+    // The pill's body still opens the browser under a graphs category.
+    w.f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+    peerinput::click (w.host, w.inWindow (pill.getCaptionArea().getCentre().toFloat()));
+    EXPECT_EQ (bodyClicks, 1);
+}
+
+// Built with a graphs category already chosen, the bar starts with the arrows unavailable, and has no tooltips
+// until its first language change.
+TEST (TopBarStepArrows, AGraphsCategoryAtConstructionAndTheFirstLanguageChange)
+{
+    using namespace topbartooltips;
+    TopBarFixture f;
+    f.bar.reset();
+    f.state().setProperty ("currentPresetCategory", "GRAPHS_SPLIT", nullptr);
+    f.bar = std::make_unique<TopBarPanel> (f.processor->getMainParameters(), *f.processor);
+    auto& pill = f.bar->getPresetButton();
+    EXPECT_EQ (f.bar->getSelectedCategoryCode(), "GRAPHS_SPLIT");
+    EXPECT_FALSE (pill.isFirstSwitchEnabled());
+    EXPECT_FALSE (pill.isSecondSwitchEnabled());
+    EXPECT_TRUE (pill.firstSwitchTooltip.isEmpty());
+    EXPECT_TRUE (pill.secondSwitchTooltip.isEmpty());
+
+    f.bar->localeChanged();
+    EXPECT_EQ (pill.firstSwitchTooltip, previousUnavailableText);
+    EXPECT_EQ (pill.secondSwitchTooltip, nextUnavailableText);
+}
+
+// In each language the unavailable arrows' tooltips are that language's own, differ from the available ones and
+// are drawn whole in the tooltip window.
+TEST (TopBarStepArrows, TheUnavailableTooltipsReadInEveryLanguage)
+{
+    using namespace topbartooltips;
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+
+    TopBarFixture f;
+    auto& bar = *f.bar;
+    auto& pill = bar.getPresetButton();
+    f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+    auto tooltip = makeEventDrivenTooltip();
+    const juce::StringArray codes { "en", "ru", "jp", "pt", "de", "es", "fr" };
+    juce::StringArray seen;
+    for (int index = 0; index < codes.size(); ++index)
+    {
+        SCOPED_TRACE (codes[index].toStdString());
+        editortest::setParameter (*f.processor, "current_language", (float) index / 6.0f);
+        ASSERT_TRUE (LocaleManager::getInstance().loadEmbeddedLanguage (codes[index]));
+        bar.localeChanged();
+        ASSERT_FALSE (pill.isFirstSwitchEnabled());
+
+        for (const auto& text : { pill.firstSwitchTooltip, pill.secondSwitchTooltip })
+        {
+            EXPECT_TRUE (text.isNotEmpty());
+            EXPECT_FALSE (seen.contains (text)) << text;
+            seen.add (text);
+            tooltip->showTooltip (text, &pill);
+            EXPECT_TRUE (tooltiptest::showsWhole (*tooltip));
+        }
+        EXPECT_TRUE (pill.firstSwitchTooltip.replaceCharacter (0x00a0, ' ').contains ("Crossfeed Preset"))
+            << "the category as the menu names it";
+
+        f.state().setProperty ("selectedPresetCategory", "CROSSFEED", nullptr);
+        EXPECT_NE (pill.firstSwitchTooltip, seen[seen.size() - 2]);
+        EXPECT_NE (pill.secondSwitchTooltip, seen[seen.size() - 1]);
+        f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+    }
+    tooltip->hideTooltip();
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+}
+
+// Unavailable arrows are drawn at about a third of their ink on the pill's face, in both themes, and show no hover;
+// the available ones light up under the pointer.
+TEST (TopBarStepArrows, UnavailableArrowsAreDrawnDimmedWithoutHover)
+{
+    using namespace topbartooltips;
+    themetest::DefaultThemeAfterTest restoreTheme;
+    for (const auto light : { false, true })
+    {
+        SCOPED_TRACE (light ? "light" : "dark");
+        themetest::setDarkOrLightTheme (light);
+        TopBarFixture f;
+        auto& pill = f.bar->getPresetButton();
+        const auto paint = [&] (bool hoverOnPrevious)
+        {
+            if (hoverOnPrevious)
+                pill.mouseMove (widgettest::mouseAt (pill, pill.getFirstSwitchBounds().getCentreX(),
+                                                     pill.getFirstSwitchBounds().getCentreY()));
+            else
+                pill.mouseExit (widgettest::mouseAt (pill, -10.0f, -10.0f));
+            return widgettest::paintButtonOver (pill, hoverOnPrevious, false, darkBackdrop);
+        };
+
+        paint (false); // places the controls
+        // The switches' boxes inside the pill's outline: 16 by 24 each, their icons drawn 4 pixels up and down.
+        const auto previous = pill.getFirstSwitchBounds().toNearestInt().reduced (1, 3);
+        const auto next = pill.getSecondSwitchBounds().toNearestInt().reduced (1, 3);
+
+        f.state().setProperty ("selectedPresetCategory", "CROSSFEED", nullptr);
+        const auto available = paint (false);
+        const auto availableHover = paint (true);
+        f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+        const auto unavailable = paint (false);
+        const auto unavailableHover = paint (true);
+
+        for (const auto& area : { previous, next })
+        {
+            const auto full = inkIn (available, area), dimmed = inkIn (unavailable, area);
+            EXPECT_GT (full, 60);
+            EXPECT_LT (dimmed, full * 45 / 100) << full << " " << dimmed;
+            EXPECT_GT (dimmed, full * 15 / 100) << full << " " << dimmed;
+        }
+        EXPECT_FALSE (
+            widgettest::sameImage (available.getClippedImage (previous), availableHover.getClippedImage (previous)))
+            << "an available arrow lights up under the pointer";
+        EXPECT_TRUE (widgettest::sameImage (unavailable.getClippedImage (previous),
+                                            unavailableHover.getClippedImage (previous)));
+        // The category switch and the action row are drawn as before (the caption names the category).
+        const auto actions = pill.getActionBounds (Pill::slotA).getUnion (pill.getActionBounds (Pill::redo));
+        for (const auto& area : { pill.getChevronBounds().toNearestInt(), actions.toNearestInt() })
+            EXPECT_TRUE (widgettest::sameImage (available.getClippedImage (area), unavailable.getClippedImage (area)));
+    }
+}
+
+//==============================================================================
+// Pictures of the pill with the arrows unavailable and the previous arrow's tooltip below it, as the screen shows
+// them, in English and Japanese, dark and light: build/screenshots/editor/top-bar-arrows-unavailable-*.png, and
+// one with the arrows available for comparison.
+TEST (TopBarStepArrows, PicturesOfTheUnavailableArrowsAndTheirTooltip)
+{
+    using namespace topbartooltips;
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+
+    themetest::DefaultThemeAfterTest restoreTheme;
+    struct Case
+    {
+        const char* code;
+        int index;
+        bool light;
+        const char* category;
+        const char* name;
+    };
+    const Case cases[] {
+        { "en", 0, false, "GRAPHS_FULL", "top-bar-arrows-unavailable-en-dark" },
+        { "en", 0, true, "GRAPHS_FULL", "top-bar-arrows-unavailable-en-light" },
+        { "jp", 2, false, "GRAPHS_SPLIT", "top-bar-arrows-unavailable-jp-dark" },
+        { "jp", 2, true, "GRAPHS_SPLIT", "top-bar-arrows-unavailable-jp-light" },
+        { "en", 0, false, "CROSSFEED", "top-bar-arrows-available-en-dark" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        themetest::setDarkOrLightTheme (c.light);
+        BarInAWindow w;
+        editortest::setParameter (*w.f.processor, "current_language", (float) c.index / 6.0f);
+        ASSERT_TRUE (LocaleManager::getInstance().loadEmbeddedLanguage (c.code));
+        w.f.bar->localeChanged();
+        w.f.state().setProperty ("selectedPresetCategory", c.category, nullptr);
+        w.layOutPill();
+
+        auto& pill = w.pill();
+        const auto arrow = pill.getFirstSwitchBounds().getCentre();
+        w.pointerAt (juce::MouseInputSource::InputSourceType::mouse, w.inWindow (arrow));
+        ASSERT_TRUE (w.tooltip->isWaiting());
+        w.tooltip->timerCallback();
+        ASSERT_TRUE (w.tooltip->isTooltipShown());
+        EXPECT_TRUE (tooltiptest::showsWhole (*w.tooltip));
+
+        // The bar from the pill's left to the bypass button, and the tooltip where the screen has it.
+        const auto backdrop = c.light ? ThemeColours::windowBackground : darkBackdrop;
+        const auto barImage = widgettest::paintOver (*w.f.bar, backdrop);
+        const auto crop = pill.getBounds()
+                              .withX (pill.getX() - 20)
+                              .withWidth (TopBarPanel::presetWidth + 75)
+                              .withY (0)
+                              .withHeight (40);
+        const auto tip = w.tooltip->getScreenBounds() - w.host.getScreenPosition() - crop.getPosition();
+        const auto height = juce::jmax (crop.getHeight(), tip.getBottom() + 10);
+        const auto width = juce::jmax (crop.getWidth(), tip.getRight() + 10);
+        auto picture = widgettest::backdropImage (width, height, backdrop);
+        {
+            juce::Graphics g (picture);
+            g.drawImageAt (barImage.getClippedImage (crop), 0, 0);
+            g.setOrigin (tip.getPosition());
+            w.tooltip->paintEntireComponent (g, false);
+        }
+        editortest::savePng (widgettest::enlarged (picture, 2), c.name);
+    }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }

@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2836 }, { "ru", 2835 }, { "jp", 2837 }, { "pt", 2835 },
-                                                 { "de", 2833 }, { "es", 2835 }, { "fr", 2835 } };
+    const std::map<std::string, size_t> counts { { "en", 2838 }, { "ru", 2837 }, { "jp", 2839 }, { "pt", 2837 },
+                                                 { "de", 2835 }, { "es", 2837 }, { "fr", 2837 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
