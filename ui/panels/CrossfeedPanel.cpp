@@ -81,6 +81,7 @@ int computeColumnHeight (std::initializer_list<int> rowHeights)
 }
 
 const int crossfeedColumnHeight = 545;
+const int columnScrollBarThickness = 8;
 const int enhancementColumnHeight = computeColumnHeight ({ 20, 100, 30, 30, 100, 100, 30 }) + 5;
 const int autoGainColumnHeight = computeColumnHeight ({ 20, 40, 100, 100, 100 });
 
@@ -143,8 +144,13 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
         graph->setChannelsVisible (true, false);
         graphs[(size_t) i] = std::move (graph);
     }
+    columnViewport.setViewedComponent (&columnHolder, false);
+    columnViewport.setScrollBarsShown (true, false);
+    columnViewport.setScrollBarThickness (columnScrollBarThickness);
+    columnViewport.getVerticalScrollBar().setLookAndFeel (&columnScrollLook);
+    addAndMakeVisible (columnViewport);
     for (auto& column : columns)
-        addAndMakeVisible (*column);
+        columnHolder.addAndMakeVisible (*column);
     for (auto& label : legendLabels)
         addAndMakeVisible (label);
     for (auto& graph : graphs)
@@ -211,6 +217,7 @@ CrossfeedPanel::~CrossfeedPanel()
     comboAttachment.reset();
     sliderAttachments.clear();
     buttonAttachments.clear();
+    columnViewport.getVerticalScrollBar().setLookAndFeel (nullptr);
     for (auto& column : columns)
         column->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
@@ -328,10 +335,14 @@ void CrossfeedPanel::resized()
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const int w = juce::jmin (rest, 100);
-        columns[i]->setBounds (x, 7, w, heights[i]);
+        columns[i]->setBounds (x, 0, w, heights[i]);
         rest -= w;
         x += w;
     }
+    // Lower than the columns, the page scrolls them; the bar lies in the gap before the graphs.
+    const bool scrolls = hAvail < crossfeedColumnHeight;
+    columnHolder.setSize (L, scrolls ? crossfeedColumnHeight + 7 : hAvail);
+    columnViewport.setBounds (0, 7, juce::jmin (W, L + columnScrollBarThickness + 1), hAvail);
 
     const int a = juce::jmax (0, W - L - 20);
     const int h = juce::jmin (juce::jmax (hAvail, 0), 545);
@@ -368,6 +379,7 @@ void CrossfeedPanel::resized()
 
 void CrossfeedPanel::setControlsVisible (bool visible)
 {
+    columnViewport.setVisible (visible);
     for (auto& column : columns)
         column->setVisible (visible);
     if (visible)

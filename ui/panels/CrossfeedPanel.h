@@ -15,6 +15,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/RoundedPanelBase.h"
+#include "ui/widgets/StylizedTableContainer.h"
 #include "ui/widgets/ToggleButtonContainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,6 +83,8 @@ public:
     int getDashboardLayoutCount() const noexcept { return dashboardLayoutCount; }
 
     InnerColumnComponent& getColumn (int index) const { return *columns[(size_t) index]; }
+    /** Holds the three columns; scrolls them when the page is lower than they are. */
+    juce::Viewport& getColumnViewport() noexcept { return columnViewport; }
     FilterGraphPanel& getGraph (int index) const { return *graphs[(size_t) index]; }
     juce::Label& getLegendLabel (int index) { return legendLabels[(size_t) index]; }
     /** Shown with its view in the dashboard mode; hidden, it shows no view. */
@@ -123,6 +126,10 @@ private:
     std::unique_ptr<PostDSPEQGraphHost> analysisHost;
     int pausedView = PostDSPEQGraphHost::vectorscope; // shown again when the host is, or -1
     bool dashboardMode = false;
+    // The columns scroll when the page is lower than the crossfeed column.
+    StylizedTableContainer::StylizedTableLookAndFeel columnScrollLook;
+    juce::Viewport columnViewport;
+    juce::Component columnHolder;
     std::array<std::unique_ptr<InnerColumnComponent>, 3> columns;
     std::array<juce::Label, numGraphs> legendLabels;
     std::array<std::unique_ptr<FilterGraphPanel>, numGraphs> graphs;

@@ -30,6 +30,8 @@
 #include <map>
 #include <set>
 
+using graphpaneltest::GraphPanelTest;
+
 namespace
 {
 constexpr GraphKind tileKinds[] = { GraphKind::vectorscope, GraphKind::polarSample, GraphKind::polarLevel,

@@ -1,5 +1,6 @@
 #include "ColorPanelTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
 #include "ui/foundation/LanguageTexts.h"
 
 using namespace colourtest;
@@ -429,20 +430,7 @@ TEST (ColorPanel, TheWheelOverASliderScrollsTheDrawerAndChangesNothing)
     {
         viewport.setViewPosition (0, 0);
         const auto before = slider->getValue();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::Point<float> centre (slider->getLocalBounds().getCentre().toFloat());
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
-                                      juce::MouseInputSource::defaultPressure,
-                                      juce::MouseInputSource::defaultOrientation,
-                                      juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                      juce::MouseInputSource::defaultTiltY, slider, slider, now, centre, now, 0, false);
-        juce::MouseWheelDetails wheel;
-        wheel.deltaX = 0.0f;
-        wheel.deltaY = -0.5f;
-        wheel.isReversed = false;
-        wheel.isSmooth = false;
-        wheel.isInertial = false;
-        slider->mouseWheelMove (event, wheel);
+        widgettest::wheelAt (*slider, slider->getLocalBounds().getCentre().toFloat(), -0.5f);
 
         EXPECT_EQ (slider->getValue(), before) << slider->getName();
         EXPECT_GT (viewport.getViewPositionY(), 0) << "the drawer did not scroll";

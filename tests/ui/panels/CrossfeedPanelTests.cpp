@@ -92,7 +92,9 @@ TEST_F (CrossfeedPanelFixture, ColumnsAndResponseAreaFollowTheSize)
         int x = juce::jmin (c.w, 5);
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_EQ (panel->getColumn (i).getBounds(), juce::Rectangle<int> (x, 7, c.widths[i], heights[i]))
+            auto& column = panel->getColumn (i);
+            EXPECT_EQ (panel->getLocalArea (&column, column.getLocalBounds()),
+                       juce::Rectangle<int> (x, 7, c.widths[i], heights[i]))
                 << c.w << "x" << c.h << " column " << i;
             EXPECT_TRUE (panel->getColumn (i).isVisible());
             x += c.widths[i];

@@ -14,6 +14,23 @@
 
 namespace widgettest
 {
+/** A notch of the wheel (down for a negative delta) at a point of the component, as the mouse sends it. */
+inline void wheelAt (juce::Component& component, juce::Point<float> at, float deltaY)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                  juce::MouseInputSource::defaultTiltY, &component, &component, now, at, now, 0, false);
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = 0.0f;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    component.mouseWheelMove (event, wheel);
+}
+
 /** The backdrop most pictures are painted over. */
 inline const juce::Colour black { 0xff000000 };
 
