@@ -1,8 +1,9 @@
 // Cost of the crossfeed per stereo frame: the double-precision core alone and the engine with its
 // float conversion, at 44.1 kHz (x4 stages), 48 kHz with "OS: 176/192" (x4) and "OS: 352/384" (x8:
 // the x4 and then the x2 stage), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and Assist, next
-// to Debian's libbs2b (the classic Bauer crossfeed at the same corner and feed level) and a plain
-// stereo copy (the crossfeed switched off) of the same input in the same run.
+// to a plain stereo copy (the crossfeed switched off) of the same input in the same run. The table
+// after the runs gives each in ns per stereo frame and as a ratio to our own references of that run:
+// the plain copy, and the same design with oversampling off (the 48 kHz host-rate case).
 
 #include "core/CrossfeedParameterListener.h"
 #include "BenchmarkReporting.h"
@@ -14,11 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#if ORVALENT_HAVE_LIBBS2B
-#include <bs2b.h>
-#endif
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -135,64 +131,35 @@ void benchmarkPassThrough (benchmark::State& state, RateCase)
     countFrames (state);
 }
 
-#if ORVALENT_HAVE_LIBBS2B
-/** libbs2b on the same input, interleaved as it takes it, at the engine's default corner (700 Hz) and feed (6 dB). */
-void benchmarkBs2b (benchmark::State& state, RateCase c)
-{
-    constexpr int cornerHz = 700, feedTenthsOfDb = 60;
-    const auto bs2b = bs2b_open();
-    if (bs2b == nullptr)
-    {
-        state.SkipWithError ("bs2b_open failed");
-        return;
-    }
-    bs2b_set_srate (bs2b, (uint32_t) c.rate);
-    bs2b_set_level_fcut (bs2b, cornerHz);
-    bs2b_set_level_feed (bs2b, feedTenthsOfDb);
+/** The case every ratio to oversampling off is taken against: 48 kHz at the host rate. */
+const char* const oversamplingOffCase = "48kHz_hostRate";
 
-    const auto source = noise (2 * blockFrames);
-    std::vector<float> interleaved (source.size()), work (source.size());
-    for (int i = 0; i < blockFrames; ++i)
-    {
-        interleaved[(size_t) (2 * i)] = source[(size_t) i];
-        interleaved[(size_t) (2 * i + 1)] = source[(size_t) (blockFrames + i)];
-    }
-
-    for (auto _ : state)
-    {
-        std::copy (interleaved.begin(), interleaved.end(), work.begin());
-        bs2b_cross_feed_f (bs2b, work.data(), blockFrames);
-        benchmark::DoNotOptimize (work.data());
-        benchmark::ClobberMemory();
-    }
-    countFrames (state);
-    bs2b_close (bs2b);
-}
-#endif
-
-/** The ratio table: each run's CPU time per frame, and ours over libbs2b. */
+/** The table: each run's CPU time per frame, and ours over the plain copy and over oversampling off. */
 void printRatios (const testsupport::RatioReporter& nsPerFrame)
 {
     const auto find = [&nsPerFrame] (const std::string& name) { return nsPerFrame.find (name).value_or (0.0); };
 
-    std::printf ("\nCPU ns per stereo frame: ours (core, CrossfeedProcessor), libbs2b and a plain copy; ours / bs2b\n");
-    std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", "case", "design", "core", "engine", "bs2b", "copy",
-                 "core/bs2b", "engine/bs2b");
+    std::printf ("\nCPU ns per stereo frame: ours (core, CrossfeedProcessor) and a plain copy; the engine over the "
+                 "copy, and ours over the same design with oversampling off (%s)\n",
+                 oversamplingOffCase);
+    std::printf ("%-16s %-7s %9s %9s %9s %12s %9s %11s\n", "case", "design", "core", "engine", "copy", "engine/copy",
+                 "core/off", "engine/off");
     const auto figure = [] (double ns) { return ns > 0.0 ? juce::String (ns, 2) : juce::String ("n/a"); };
     const auto ratio = [] (double ours, double reference)
     { return ours > 0.0 && reference > 0.0 ? juce::String (ours / reference, 2) : juce::String ("n/a"); };
 
     for (const auto& c : rateCases)
     {
-        const auto bs2b = find (std::string ("bs2b/") + c.name);
         const auto copy = find (std::string ("passthrough/") + c.name);
         for (const char* approach : approaches)
         {
             const auto core = find (std::string ("core/") + c.name + "/" + approach);
             const auto engine = find (std::string ("engine/") + c.name + "/" + approach);
-            std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", c.name, approach, figure (core).toRawUTF8(),
-                         figure (engine).toRawUTF8(), figure (bs2b).toRawUTF8(), figure (copy).toRawUTF8(),
-                         ratio (core, bs2b).toRawUTF8(), ratio (engine, bs2b).toRawUTF8());
+            const auto coreOff = find (std::string ("core/") + oversamplingOffCase + "/" + approach);
+            const auto engineOff = find (std::string ("engine/") + oversamplingOffCase + "/" + approach);
+            std::printf ("%-16s %-7s %9s %9s %9s %12s %9s %11s\n", c.name, approach, figure (core).toRawUTF8(),
+                         figure (engine).toRawUTF8(), figure (copy).toRawUTF8(), ratio (engine, copy).toRawUTF8(),
+                         ratio (core, coreOff).toRawUTF8(), ratio (engine, engineOff).toRawUTF8());
         }
     }
 }
@@ -214,10 +181,6 @@ int main (int argc, char** argv)
             benchmark::RegisterBenchmark (("engine/" + suffix).c_str(), benchmarkEngine, c, approach)
                 ->Unit (benchmark::kNanosecond);
         }
-#if ORVALENT_HAVE_LIBBS2B
-        benchmark::RegisterBenchmark ((std::string ("bs2b/") + c.name).c_str(), benchmarkBs2b, c)
-            ->Unit (benchmark::kNanosecond);
-#endif
         benchmark::RegisterBenchmark ((std::string ("passthrough/") + c.name).c_str(), benchmarkPassThrough, c)
             ->Unit (benchmark::kNanosecond);
     }

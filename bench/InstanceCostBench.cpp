@@ -1,5 +1,6 @@
 // What one instance costs. First processBlock in CPU ns per stereo frame over the working-rate
-// cases and host block sizes, next to Debian's libbs2b on the same input. Then whole instances in
+// cases and host block sizes, each also as a ratio to the same block size with oversampling off
+// (48 kHz, the host rate) in the same run, against the goal at 48 kHz x4. Then whole instances in
 // real time, all their threads counted (the process's CPU time over wall time): idle, processing
 // without an editor, and sixteen processing at once; and the time from a first push after
 // idleness, and from a registration, to fresh results. Also the construction of one processor, as a host
@@ -15,10 +16,6 @@
 #include "core/AnalysisTaps.h"
 
 #include <benchmark/benchmark.h>
-
-#if ORVALENT_HAVE_LIBBS2B
-#include <bs2b.h>
-#endif
 
 #include <chrono>
 #include <cstdio>
@@ -46,6 +43,12 @@ const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 },
                                { "192kHz", 192000.0, 1 },
                                { "48kHz_off", 48000.0, 0 } };
 const int blockSizes[] = { 64, 512, 2048 };
+
+/** The case the ratios are taken against: the same instance with oversampling off. */
+const RateCase& oversamplingOff = rateCases[4];
+
+/** The goal for processBlock at 48 kHz with 4x oversampling, in ns per stereo frame. */
+constexpr double goalNsPerFrameAt48kHzX4 = 150.0;
 
 juce::AudioBuffer<float> noise (int frames)
 {
@@ -87,30 +90,6 @@ void benchmarkProcessBlock (benchmark::State& state, RateCase c, int blockSize)
     }
     perFrame (state, blockSize);
 }
-
-#if ORVALENT_HAVE_LIBBS2B
-void benchmarkBs2b (benchmark::State& state, RateCase c, int blockSize)
-{
-    auto* bs2b = bs2b_open();
-    bs2b_set_srate (bs2b, (uint32_t) c.rate);
-    bs2b_set_level_fcut (bs2b, 700);
-    bs2b_set_level_feed (bs2b, 60);
-    const auto source = noise (blockSize);
-    std::vector<float> interleaved ((size_t) (2 * blockSize));
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            interleaved[(size_t) (2 * i)] = source.getSample (0, i);
-            interleaved[(size_t) (2 * i + 1)] = source.getSample (1, i);
-        }
-        bs2b_cross_feed_f (bs2b, interleaved.data(), blockSize);
-        benchmark::DoNotOptimize (interleaved.data());
-    }
-    perFrame (state, blockSize);
-    bs2b_close (bs2b);
-}
-#endif
 
 std::string caseName (const char* kind, const RateCase& c, int blockSize)
 {
@@ -290,9 +269,6 @@ int main (int argc, char** argv)
         {
             benchmark::RegisterBenchmark (caseName ("processBlock", c, blockSize).c_str(), benchmarkProcessBlock, c,
                                           blockSize);
-#if ORVALENT_HAVE_LIBBS2B
-            benchmark::RegisterBenchmark (caseName ("bs2b", c, blockSize).c_str(), benchmarkBs2b, c, blockSize);
-#endif
         }
 
     auto reporter = testsupport::RatioReporter::ofCounter ("ns_per_frame");
@@ -300,15 +276,17 @@ int main (int argc, char** argv)
         argc, argv, &reporter,
         [&reporter]
         {
-            std::printf ("\nprocessBlock ns per stereo frame, libbs2b, ratio "
-                         "(goal at 48 kHz x4: <= 18)\n");
+            std::printf ("\nprocessBlock ns per stereo frame, ratio to %s at the same block size "
+                         "(goal at 48 kHz x4: <= %.0f ns)\n",
+                         oversamplingOff.name, goalNsPerFrameAt48kHzX4);
             for (const auto& c : rateCases)
                 for (const auto blockSize : blockSizes)
                 {
                     const auto ours = reporter.find (caseName ("processBlock", c, blockSize)).value_or (0.0);
-                    const auto bs2b = reporter.find (caseName ("bs2b", c, blockSize)).value_or (0.0);
-                    std::printf ("%-12s %5d %10.1f %8.2f %8.1f\n", c.name, blockSize, ours * 1.0e9, bs2b * 1.0e9,
-                                 bs2b > 0.0 ? ours / bs2b : 0.0);
+                    const auto off =
+                        reporter.find (caseName ("processBlock", oversamplingOff, blockSize)).value_or (0.0);
+                    std::printf ("%-12s %5d %10.1f %8.2f\n", c.name, blockSize, ours * 1.0e9,
+                                 off > 0.0 ? ours / off : 0.0);
                 }
             printInstanceFigures();
         });

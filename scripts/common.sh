@@ -5,7 +5,7 @@ ORVALENT_PACKAGES=(
     juce-modules-source juce-modules-source-data
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcb1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libbs2b-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     libcurl4-openssl-dev libssl-dev libwebkit2gtk-4.0-dev libspng-dev libkissfft-dev
     xvfb xauth locales
     node-jsdom
