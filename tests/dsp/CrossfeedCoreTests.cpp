@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "CrossfeedCoreRig.h"
+#include "RateStagePrototypes.h"
 #include "dsp/CrossfeedFilterDesign.h"
 
 #include <gtest/gtest.h>
@@ -329,18 +330,6 @@ TEST (CrossfeedCore, AtEveryRunningRateTheOutputIsTheStagesRunOneAfterTheOther)
 
 namespace
 {
-std::vector<double> prototypeTaps (int factor, CrossfeedRateFamily family)
-{
-    if (factor == 4)
-    {
-        double taps[kaiserPrototypeTaps];
-        designKaiserSincPrototype (family, taps);
-        return { taps, taps + kaiserPrototypeTaps };
-    }
-    const double* taps = getHalfBandPrototype (family);
-    return { taps, taps + halfBandPrototypeTaps };
-}
-
 /** Interpolation by its definition: zeros stuffed between the values, then the prototype's convolution. */
 std::vector<double> interpolateByDefinition (const std::vector<double>& x, int factor, const std::vector<double>& h)
 {
@@ -376,12 +365,12 @@ TEST (CrossfeedCore, AtEightTimesAnImpulseComesOutAsTheStagesByTheirDefinitionAl
         std::vector<double> expected (512, 0.0);
         expected[1] = 1.0;
         for (const int factor : chain.factors)
-            expected = interpolateByDefinition (expected, factor, prototypeTaps (factor, chain.family));
+            expected = interpolateByDefinition (expected, factor, prototypeOf (factor, chain.family));
         for (auto factor = chain.factors.rbegin(); factor != chain.factors.rend(); ++factor)
         {
             if (*factor == 4)
                 expected.insert (expected.begin(), (size_t) chain.alignmentAtFourTimes, 0.0);
-            expected = decimateByDefinition (expected, *factor, prototypeTaps (*factor, chain.family));
+            expected = decimateByDefinition (expected, *factor, prototypeOf (*factor, chain.family));
         }
 
         const auto latency = (size_t) crossfeedCoreLatencySamples (chain.rate, 2, false);

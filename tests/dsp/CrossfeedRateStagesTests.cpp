@@ -1,4 +1,4 @@
-#include "dsp/CrossfeedRateStages.h"
+#include "RateStagePrototypes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +27,6 @@ double referenceKaiserTap (int i, double beta)
     const double sinc = t == 0.0 ? 1.0 : std::sin (pi * t) / (pi * t);
     const double r = (i - 70) / 70.0;
     return sinc * std::cyl_bessel_i (0.0, beta * std::sqrt (1.0 - r * r)) / std::cyl_bessel_i (0.0, beta);
-}
-
-std::vector<double> prototypeOf (int factor, CrossfeedRateFamily family)
-{
-    if (factor == 4)
-    {
-        double taps[kaiserPrototypeTaps];
-        designKaiserSincPrototype (family, taps);
-        return { taps, taps + kaiserPrototypeTaps };
-    }
-    const double* taps = getHalfBandPrototype (family);
-    return { taps, taps + halfBandPrototypeTaps };
 }
 
 /** Runs planar stereo (left, right) through an interpolator in blocks of the given length. */

@@ -66,6 +66,14 @@ protected:
         window.removeFromDesktop();
     }
 
+    /** A move of the mouse as the window's peer receives it from the system. */
+    static void moveThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position)
+    {
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    }
+
     void enter (juce::Component& c) { tooltip->getMouseListener().mouseEnter (eventFor (c)); }
     void move (juce::Component& c) { tooltip->getMouseListener().mouseMove (eventFor (c)); }
 
@@ -378,12 +386,7 @@ TEST_F (EventDrivenTooltipTest, TheWatchedTreeDeliversItsMouseEventsUntilStopWat
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto sendMove = [peer] (juce::Point<float> position)
-    {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
+    const auto sendMove = [peer] (juce::Point<float> position) { moveThroughPeer (*peer, position); };
 
     sendMove ({ 130.0f, 70.0f }); // over middle, outside its child
     EXPECT_TRUE (tooltip->isWaiting());
@@ -598,12 +601,7 @@ TEST_F (EventDrivenTooltipTest, TheMoveThatComesWithAnEnterGivesTheRestTheCompon
     halves.setBounds (300, 300, 100, 40);
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto sendMove = [peer] (juce::Point<float> position)
-    {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
+    const auto sendMove = [peer] (juce::Point<float> position) { moveThroughPeer (*peer, position); };
 
     sendMove ({ 10.0f, 10.0f }); // the window itself: no text
     EXPECT_FALSE (tooltip->isWaiting());
