@@ -12,6 +12,12 @@ AnalysisTaps::~AnalysisTaps() { releaseHub(); }
 
 void AnalysisTaps::releaseHub() noexcept { visualizationEngine.reset(); }
 
+void AnalysisTaps::restartMetering() noexcept
+{
+    if (visualizationEngine != nullptr)
+        visualizationEngine->restartMeasurement (VisualizationEngine::meteringResults);
+}
+
 void AnalysisTaps::prepare (double sampleRate)
 {
     if (visualizationEngine == nullptr)

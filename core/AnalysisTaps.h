@@ -36,6 +36,10 @@ public:
     /** Stops and deletes the hub (its threads read the rings). */
     void releaseHub() noexcept;
 
+    /** The hub's meters start afresh: what they published is cleared, and they measure only audio pushed
+        from now on. Any thread but the audio thread. */
+    void restartMetering() noexcept;
+
     StereoSampleRing& getVectorscopeRing() noexcept { return vectorscopeRing; }
     StereoSampleRing& getSpectrumRing() noexcept { return spectrumRing; }
     StereoSampleRing& getPolarSampleRing() noexcept { return polarSampleRing; }

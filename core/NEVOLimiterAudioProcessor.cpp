@@ -1,6 +1,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include "core/AnalysisTaps.h"
+#include "core/AudioFlowWatch.h"
 #include "core/AudioPipeline.h"
 #include "core/MainParameterTable.h"
 #include "core/MeterStateResettable.h"
@@ -42,6 +43,12 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
     crossfeedParameters = createCrossfeedParameterTree (*this);
     pipeline = std::make_unique<AudioPipeline> (*this, *crossfeedParameters, *taps, observers);
     pipeline->onMeterViewsReset = [this] { resetUIMeteringState(); };
+    flowWatch = std::make_unique<AudioFlowWatch> (pipeline->getFigures());
+    flowWatch->onStopped = [this]
+    {
+        resetUIMeteringState();
+        taps->restartMetering();
+    };
 
     auto& state = parameters.state;
     state.setProperty ("profile_sync_last_attempt_ms", (juce::int64) 0, nullptr);
@@ -161,9 +168,14 @@ void NEVOLimiterAudioProcessor::changeProgramName (int, const juce::String&) {}
 void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     pipeline->prepare (sampleRate, samplesPerBlock);
+    flowWatch->setReleased (false);
 }
 
-void NEVOLimiterAudioProcessor::releaseResources() { pipeline->release(); }
+void NEVOLimiterAudioProcessor::releaseResources()
+{
+    flowWatch->setReleased (true);
+    pipeline->release();
+}
 
 void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -184,6 +196,7 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
 }
 
 ProcessingFigures& NEVOLimiterAudioProcessor::getProcessingFigures() noexcept { return pipeline->getFigures(); }
+AudioFlowWatch& NEVOLimiterAudioProcessor::getAudioFlowWatch() noexcept { return *flowWatch; }
 void NEVOLimiterAudioProcessor::requestLimiterSettling() { pipeline->requestLimiterSettling(); }
 juce::String NEVOLimiterAudioProcessor::getSettlingStatusText() const { return pipeline->getSettlingStatusText(); }
 int NEVOLimiterAudioProcessor::getReportedLatency() const noexcept { return pipeline->getReportedLatency(); }

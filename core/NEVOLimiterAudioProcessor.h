@@ -12,6 +12,7 @@
 #include <memory>
 
 class AnalysisTaps;
+class AudioFlowWatch;
 class AudioPipeline;
 struct ParameterSnapshot;
 struct ProcessingFigures;
@@ -171,6 +172,9 @@ public:
     AudioPipeline& getAudioPipeline() noexcept { return *pipeline; }
     AnalysisTaps& getAnalysisTaps() noexcept { return *taps; }
     ProcessingFigures& getProcessingFigures() noexcept;
+    /** Whether audio reaches the processor, as the level meters show it. A stop asks the meter views to
+        clear and the hub's meters to start afresh. */
+    AudioFlowWatch& getAudioFlowWatch() noexcept;
 
     /** Shows the limiter settling status for 1.5 s of processed audio; any thread. */
     void requestLimiterSettling();
@@ -226,6 +230,7 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedParameters;
     std::unique_ptr<AnalysisTaps> taps;
     std::unique_ptr<AudioPipeline> pipeline;
+    std::unique_ptr<AudioFlowWatch> flowWatch; // reads the pipeline's figures
     AnalysisWindowSet analysisWindows { *this, parameters };
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

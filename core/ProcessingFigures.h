@@ -18,6 +18,8 @@
 struct ProcessingFigures
 {
     static constexpr int loadHistorySize = 100;
+    /** Longer than this without a block, audio counts as stalled (the optimisation panel, the meters). */
+    static constexpr juce::uint32 stallAfterMs = 500;
 
     // Load statistics, written while load measurement is on.
     std::atomic<double> lastLoadPercent { 0.0 }, peakLoadPercent { 0.0 }, averageLoadPercent { 0.0 };

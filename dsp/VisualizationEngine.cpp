@@ -220,6 +220,20 @@ VisualizationEngine::Consumer VisualizationEngine::registerConsumer (unsigned re
     return Consumer (*this, reads);
 }
 
+void VisualizationEngine::restartMeasurement (unsigned reads) noexcept
+{
+    for (int group = 0; group < numGroups; ++group)
+    {
+        if ((reads & (1u << group)) == 0)
+            continue;
+        // As a first registration does; a pass publishing just now is cleared by the thread's own restart.
+        forEachThreadIn (group, [] (auto& thread) { thread.markBacklog(); });
+        groups[(std::size_t) group].generation.fetch_add (1);
+        clearGroupFlags (group);
+        forEachThreadIn (group, [] (auto& thread) { thread.wake(); });
+    }
+}
+
 void VisualizationEngine::leaveConsumer (unsigned reads) noexcept
 {
     for (int group = 0; group < numGroups; ++group)

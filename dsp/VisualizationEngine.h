@@ -24,7 +24,7 @@
     The threads pass only while a consumer of their results is registered (registerConsumer names
     which: the polar thread's, the metering threads', the waveform threads') and while their ring
     holds something; otherwise they rest until the audio thread's push (wakeWorkersWithWork), a
-    registration, a prepare or the release wakes them. A consumer that registers while none was
+    registration, a restart, a prepare or the release wakes them. A consumer that registers while none was
     registered sees, from the threads' next pass on, values of audio pushed after it registered,
     measured from the start state; when the last consumer leaves, the updated flags are cleared.
 
@@ -146,6 +146,14 @@ public:
         else if (! consumer.isRegistered() || consumer.getReads() != reads)
             consumer = registerConsumer (reads);
     }
+
+    /**
+        The threads of the named results (Reads bits) start afresh, as for a new first consumer: their
+        updated flags are cleared now, and from their next pass on they measure, from the start state, only
+        audio pushed after this call. For audio that stopped, so that nothing measured before the stop
+        shows once it flows again. Any thread but the audio thread.
+    */
+    void restartMeasurement (unsigned reads) noexcept;
 
     /** Registered consumers, whatever they read. */
     int getNumConsumers() const noexcept { return numConsumers.load(); }

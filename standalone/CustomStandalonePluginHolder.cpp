@@ -1,5 +1,6 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
+#include "core/AudioFlowWatch.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/editor/InterfaceHooks.h"
 
@@ -137,6 +138,9 @@ void CustomStandalonePluginHolder::createProcessor()
     auto fresh = processorFactory();
     fresh->disableNonMainBuses();
     fresh->setRateAndBufferSizeDetails (firstSampleRateHz, firstBlockSizeSamples);
+    // A device may stop sending blocks without a stop of its own: the meters then rest after the stall time.
+    if (auto* product = dynamic_cast<NEVOLimiterAudioProcessor*> (fresh.get()))
+        product->getAudioFlowWatch().setWatchesStalls (true);
 
     processorHasPotentialFeedbackLoop = mainBusChannels (*fresh, true) > 0 && mainBusChannels (*fresh, false) > 0;
 

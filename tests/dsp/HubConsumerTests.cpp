@@ -246,3 +246,45 @@ TEST (HubConsumers, OnlyTheThreadsWhoseResultsAreReadPass)
     EXPECT_TRUE (r.metering[1].isUpdated());
     EXPECT_EQ (hub.engine.getNumConsumers(), 1);
 }
+
+TEST (HubConsumers, ARestartClearsWhatTheMetersPublishedAndTheyMeasureOnlyTheAudioAfterIt)
+{
+    ThreadedHub hub;
+    auto meters = hub.engine.registerConsumer (VisualizationEngine::meteringResults);
+    const auto& r = hub.results();
+    const auto published = [&r] { return r.metering[1].isUpdated() || r.metering[2].isUpdated(); };
+    const auto bothPublished = [&r] { return r.metering[1].isUpdated() && r.metering[2].isUpdated(); };
+    const auto resting = [&hub] { return hub.engine.areAllWorkersResting(); };
+
+    for (int block = 0; block < 16; ++block)
+        hub.pushBlock (0.9f);
+    ASSERT_TRUE (testsupport::awaitCondition (bothPublished));
+    ASSERT_TRUE (testsupport::awaitCondition (resting));
+    EXPECT_NEAR (r.metering[1].load (MeteringResults::inputPeakLeft), hubtest::levelDb (0.9), 1.0e-3);
+
+    const auto wakeUps = hub.wakeUps();
+    hub.engine.restartMeasurement (VisualizationEngine::meteringResults);
+    EXPECT_FALSE (published()) << "cleared at once";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.wakeUps() >= wakeUps + 2 && resting(); }))
+        << "the metering threads are woken to start afresh";
+    EXPECT_FALSE (published()) << "and nothing is published without new audio";
+    EXPECT_EQ (hub.engine.getNumReaders (1), 1) << "the consumer stays";
+
+    // One quiet block: its first publication shows the quiet block alone, not the loud tone's fall.
+    hub.pushBlock (0.01f);
+    ASSERT_TRUE (testsupport::awaitCondition (bothPublished));
+    ASSERT_TRUE (testsupport::awaitCondition (resting));
+    const auto quietDb = (float) hubtest::levelDb (0.01);
+    for (auto index : { 1u, 2u })
+    {
+        const auto& record = r.metering[index];
+        for (auto peak : { MeteringResults::inputPeakLeft, MeteringResults::outputPeakRight })
+            EXPECT_NEAR (record.load (peak), quietDb, 1.0e-3f) << index;
+        for (auto rms : { MeteringResults::inputRmsLeft, MeteringResults::outputRmsRight })
+            EXPECT_LT (record.load (rms), quietDb) << index << ": no loud tone left in the 0.3 s window";
+    }
+
+    // Results nobody reads are only cleared.
+    hub.engine.restartMeasurement (VisualizationEngine::waveformResults);
+    EXPECT_TRUE (r.metering[1].isUpdated());
+}

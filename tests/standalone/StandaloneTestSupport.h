@@ -51,11 +51,14 @@ private:
     juce::AudioIODeviceCallback* currentCallback = nullptr;
 };
 
-/** A device type "Test" with one device, or none. */
+/** A device type ("Test" unless named otherwise) with one device, or none. */
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeAudioDeviceType (bool hasDevice = true) : juce::AudioIODeviceType ("Test"), offersDevice (hasDevice) {}
+    explicit FakeAudioDeviceType (bool hasDevice = true, const juce::String& typeName = "Test")
+        : juce::AudioIODeviceType (typeName), offersDevice (hasDevice)
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool) const override;

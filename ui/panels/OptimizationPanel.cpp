@@ -36,7 +36,6 @@ const LanguageTextArray* const rowTitles[] { &cpuLoadTexts, &peakTexts,    &aver
                                              nullptr,       &dropoutTexts, &spikeTexts,   &overrunTexts };
 const char* const initialValues[] { "0.0%", "0.0%", "0.0%", "0.00ms", "0.0%", "-", "0", "0", "0" };
 
-constexpr juce::uint32 stallAfterMs = 500;
 constexpr juce::uint64 silentBlocksLimit = 100;
 
 juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
@@ -217,7 +216,7 @@ void OptimizationPanel::updateStatusText (const Figures& f)
     }
 
     const auto elapsed = (juce::uint32) (nowMs() - f.lastBlockMs);
-    const bool stalled = elapsed > stallAfterMs;
+    const bool stalled = elapsed > ProcessingFigures::stallAfterMs;
     processor.getProcessingFigures().audioStalled.store (stalled);
 
     const auto totals = " | Blk:" + juce::String ((juce::int64) f.blocksProcessed) +

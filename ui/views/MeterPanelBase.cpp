@@ -2,6 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "core/AnalysisTaps.h"
+#include "core/AudioFlowWatch.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "core/MainParameterTable.h"
 
@@ -176,9 +177,20 @@ void MeterPanelBase::refreshIfEnabled()
 {
     if (! displayEnabled)
         return;
-    updateMeterValues();
+    if (processor.getAudioFlowWatch().check())
+        updateMeterValues();
+    else
+        showNoAudio();
     for (auto* section : sections)
         section->refreshDisplay();
+}
+
+void MeterPanelBase::showNoAudio()
+{
+    // The rest values, whatever the hub published last; and the ring's frames from before the stop are
+    // not shown when audio returns.
+    MeterData::resetValues (meterValues);
+    processor.getAnalysisTaps().getMeteringRing().skipBacklog (ringSlot);
 }
 
 void MeterPanelBase::timerCallback() { refreshIfEnabled(); }

@@ -58,6 +58,8 @@ public:
     ~MeterPanelBase() override;
 
     void updateMeterValues();
+    /** Reads the meter values and steps the sections, while the display is on; while no audio reaches the
+        processor (AudioFlowWatch), the values rest. */
     void refreshIfEnabled();
     void timerCallback() override;
     void setDisplayEnabled (bool enabled);
@@ -119,6 +121,7 @@ protected:
 
 private:
     void addSections (MeterSectionBase& input, MeterSectionBase& output, MeterSectionBase& reduction);
+    void showNoAudio();
 
     const int ringSlot;
     const bool rowForm;

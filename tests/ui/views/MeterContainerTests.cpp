@@ -1,5 +1,7 @@
 #include "MeterTestSupport.h"
 #include "core/AnalysisTaps.h"
+#include "core/AudioFlowWatch.h"
+#include "core/ProcessingFigures.h"
 
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/LanguageTexts.h"
@@ -327,6 +329,63 @@ TEST (MeterContainerData, ResetFromAWorkerThreadWhileEditorsComeAndGo)
     }
     processor.reset();
     testsupport::pumpMessages (30);
+}
+
+namespace meterflowtest
+{
+/** Processes steady tone blocks of the amplitude and ticks the panel until its input peaks show the tone. */
+bool playUntilShown (NEVOLimiterAudioProcessor& processor, MeterPanelBase& panel, float amplitudeToPlay)
+{
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto shownDb = 20.0f * std::log10 (amplitudeToPlay);
+    for (int n = 0; n < 2000; ++n)
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, (i & 1) != 0 ? amplitudeToPlay : -amplitudeToPlay);
+        processor.processBlock (block, midi);
+        testsupport::pumpMessages (1);
+        panel.refreshIfEnabled();
+        if (std::abs (panel.meterValues[0] - shownDb) < 0.1f && std::abs (panel.meterValues[1] - shownDb) < 0.1f)
+            return true;
+    }
+    return false;
+}
+} // namespace meterflowtest
+
+// In a plug-in the meters follow the host: its release clears them until audio comes again; blocks that merely
+// stop coming (a stopped transport in some hosts) leave them showing what was measured last.
+TEST (MeterContainerData, APlugInsMetersClearOnTheHostsReleaseAndNotWhenBlocksStopComing)
+{
+    auto processor = testsupport::makePreparedProcessor (48000.0, 512);
+    metertest::Parent parent;
+    MeterRowWithSliders row ({}, *processor, processor->getMainParameters(), nullptr, Source::main);
+    parent.addAndMakeVisible (row);
+    ASSERT_TRUE (meterflowtest::playUntilShown (*processor, row, 0.5f));
+
+    auto& figures = processor->getProcessingFigures();
+    processor->getAudioFlowWatch().nowMs = [&figures] { return (juce::uint32) figures.lastCallbackMs.load() + 10000; };
+    const auto shown = row.meterValues;
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        testsupport::pumpMessages (1);
+        row.refreshIfEnabled();
+    }
+    EXPECT_EQ (row.meterValues, shown) << "10 s without a block";
+
+    processor->releaseResources();
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        testsupport::pumpMessages (1);
+        row.refreshIfEnabled();
+    }
+    for (size_t i = 0; i < 18; ++i)
+        EXPECT_EQ (row.meterValues[i], i < 12 ? -100.0f : 0.0f) << i << ": the release cleared them, for good";
+
+    testsupport::prepare (*processor, 48000.0, 512);
+    EXPECT_TRUE (meterflowtest::playUntilShown (*processor, row, 0.25f)) << "they move again";
+    parent.removeAllChildren();
 }
 
 TEST (MeterContainerLanguage, GermanTitlesAndTooltips)
