@@ -194,8 +194,9 @@ public:
     juce::String getStatusMessage() const;
     /** Announces a new status text. */
     juce::ChangeBroadcaster& getStatusBroadcaster() noexcept { return statusBroadcaster; }
-    /** Sent by the factory reset. */
-    juce::ChangeBroadcaster& getResetBroadcaster() noexcept { return resetBroadcaster; }
+    /** Sent when the state was replaced as a whole (a restored state, the factory reset): whoever shows
+        what the state holds reads it again. */
+    juce::ChangeBroadcaster& getStateChangeBroadcaster() noexcept { return stateChangeBroadcaster; }
     Migration::Registry& getMigrationRegistry() noexcept { return migrationRegistry; }
 
     /** The main parameter tree ("Parameters"); its state holds the state properties. */
@@ -215,7 +216,7 @@ public:
 
 private:
     juce::ChangeBroadcaster statusBroadcaster;
-    juce::ChangeBroadcaster resetBroadcaster;
+    juce::ChangeBroadcaster stateChangeBroadcaster;
     Migration::Registry migrationRegistry;
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
     const juce::int64 creationTimeMs = juce::Time::currentTimeMillis();

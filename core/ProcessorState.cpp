@@ -193,6 +193,8 @@ void NEVOLimiterAudioProcessor::applyRestoredState (const RestoredTrees& trees)
         // Rebinding the listeners, the history reset to "Loaded state", the active slot and the
         // listeners' notification belong to the message thread.
         onStateRestored (loadedStateLabel);
+        if (trees.main.isValid() || trees.crossfeed.isValid())
+            stateChangeBroadcaster.sendChangeMessage(); // the graph panels take the restored layouts
 
         pipeline->requestHostLatencyUpdate();
     }
@@ -299,7 +301,7 @@ void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
     }
 
     resetGraphLayoutSettings (parameters);
-    resetBroadcaster.sendChangeMessage(); // nothing is posted while it has no listeners
+    stateChangeBroadcaster.sendChangeMessage(); // nothing is posted while it has no listeners
 
     reloadCrossfeedEngine();
     syncMacroEnabledToEngine();

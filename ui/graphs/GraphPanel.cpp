@@ -127,7 +127,7 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAud
     if (macroPicker != nullptr)
         syncMacroPickerSelection();
 
-    processor.getResetBroadcaster().addChangeListener (this);
+    processor.getStateChangeBroadcaster().addChangeListener (this);
     parameters.state.addListener (this);
 }
 
@@ -135,7 +135,7 @@ GraphPanel::~GraphPanel()
 {
     stopTimer();
     parameters.state.removeListener (this);
-    processor.getResetBroadcaster().removeChangeListener (this);
+    processor.getStateChangeBroadcaster().removeChangeListener (this);
     LocaleManager::getInstance().removeListener (this);
     parameters.removeParameterListener (loudnessEnabledId, this);
     if (activeParameterId.isNotEmpty())
@@ -867,7 +867,7 @@ void GraphPanel::reloadLayoutFromState()
 
 void GraphPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.getResetBroadcaster())
+    if (source == &processor.getStateChangeBroadcaster())
         reloadLayoutFromState();
 }
 

@@ -32,8 +32,9 @@ class ColumnResizeDividerComponent;
     parameter is on, a 16 ms timer moves the processor's analysis data into the tiles' views. The
     user locks tiles, drags them by their titles and drags the dividers between them.
 
-    A change of its mode's layout in the state made by someone else (a preset load) is taken over: the
-    panel reloads from the state on the message thread.
+    A change of its mode's layout in the state made by someone else (a preset load) is taken over, and so
+    is a state replaced as a whole (a restored state, the factory reset, which the processor announces):
+    the panel reloads from the state on the message thread.
 
     Message thread only; parameterChanged, localeChanged and valueTreePropertyChanged may come from any
     thread and post.

@@ -2,6 +2,9 @@
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using graphpaneltest::GraphPanelTest;
@@ -256,6 +259,89 @@ TEST_F (GraphPanelTest, FactoryResetEmptiesBothPanelsAndSavesNothing)
     EXPECT_EQ (page.getSaveCount(), 0);
     EXPECT_EQ (split.getSaveCount(), 0);
     EXPECT_TRUE (savedText().isEmpty());
+}
+
+TEST_F (GraphPanelTest, ARestoredStateBringsBackTheLayoutItHolds)
+{
+    // Saved with three tiles on the page and one in the inspector, one of each closed, the state restored:
+    // every tile comes back, whether the restore runs on the message thread or on a host's thread.
+    const std::vector<GraphKind> three { GraphKind::spectrum, GraphKind::waveform, GraphKind::vectorscope };
+    auto& page = makePanel();
+    GraphInspectorPanel inspector (processor->getMainParameters(), *processor);
+    parent.addAndMakeVisible (inspector);
+    inspector.setBounds (0, 0, 300, 500);
+    auto& split = *inspector.getGraphPanel();
+    for (auto kind : three)
+        page.addGraph (kind);
+    split.addGraph (GraphKind::polarLevel);
+    ASSERT_EQ (tileKinds(), three);
+    ASSERT_EQ (split.getNumTiles(), 1);
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    for (const bool fromHostThread : { false, true })
+    {
+        SCOPED_TRACE (fromHostThread ? "restored on a host thread" : "restored on the message thread");
+        page.removeGraph (GraphKind::waveform);
+        split.removeGraph (GraphKind::polarLevel);
+        testsupport::pumpMessages (10); // what the removals posted has run
+        ASSERT_EQ (page.getNumTiles(), 2);
+        ASSERT_EQ (split.getNumTiles(), 0);
+        const auto pageSaves = page.getSaveCount();
+        const auto splitSaves = split.getSaveCount();
+
+        if (fromHostThread)
+        {
+            std::atomic<bool> done { false };
+            std::thread host (
+                [&]
+                {
+                    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+                    done = true;
+                });
+            EXPECT_TRUE (testsupport::pumpUntil ([&] { return done.load(); }));
+            host.join();
+        }
+        else
+        {
+            processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        }
+        testsupport::pumpMessages (20);
+
+        EXPECT_EQ (tileKinds(), three);
+        EXPECT_TRUE (buttonOn (page, GraphKind::waveform));
+        EXPECT_EQ (split.getNumTiles(), 1);
+        EXPECT_EQ (page.getSaveCount(), pageSaves) << "taking the state over saves nothing";
+        EXPECT_EQ (split.getSaveCount(), splitSaves);
+    }
+
+    // Data that replaces nothing leaves the tiles as they are.
+    const juce::Component::SafePointer<juce::Component> firstTile (page.getTile (0));
+    const char junk[] = "not a state";
+    processor->setStateInformation (junk, (int) sizeof (junk));
+    testsupport::pumpMessages (20);
+    EXPECT_NE (firstTile.getComponent(), nullptr) << "not rebuilt";
+    EXPECT_EQ (tileKinds(), three);
+}
+
+TEST_F (GraphPanelTest, APanelBuiltAfterARestoreShowsTheRestoredLayout)
+{
+    // The settings file keeps the last layout used (two tiles); the restored state, which holds three, wins.
+    const std::vector<GraphKind> three { GraphKind::spectrum, GraphKind::waveform, GraphKind::vectorscope };
+    auto& page = makePanel();
+    for (auto kind : three)
+        page.addGraph (kind);
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    page.removeGraph (GraphKind::waveform);
+    panel.reset();
+    ASSERT_FALSE (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).toString().contains ("waveform"));
+
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    testsupport::pumpMessages (20);
+    makePanel();
+    EXPECT_EQ (tileKinds(), three);
 }
 
 TEST_F (GraphPanelTest, ReloadTakesTheStateAndSavesNothing)
