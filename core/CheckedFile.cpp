@@ -61,6 +61,11 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file, size_t maxBy
     return platform::readRegularFile (file, maxBytes);
 }
 
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file, size_t maxBytes, platform::FileReadRefusal& refusal)
+{
+    return platform::readRegularFile (file, maxBytes, refusal);
+}
+
 std::unique_ptr<juce::XmlElement> parseXml (const juce::MemoryBlock& bytes, const juce::StringArray& freeTextAttributes)
 {
     const auto text = utf8Text (bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegularFileRead.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -28,6 +30,10 @@ bool hasEntry (const juce::File& file);
 /** The file's bytes when it is a regular file of at most maxBytes; nothing otherwise. A link is
     followed; a pipe, device, socket or folder is never opened. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file, size_t maxBytes);
+
+/** The same, saying in refusal why nothing was read. */
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file, size_t maxBytes,
+                                            platform::FileReadRefusal& refusal);
 
 /** The XML element of the bytes (a leading byte-order mark skipped) when the text is safe to parse,
     parses, and every attribute but the free-text ones holds a number text that converts without

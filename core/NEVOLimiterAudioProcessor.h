@@ -3,6 +3,7 @@
 #include "core/AnalysisWindowSet.h"
 #include "core/ProcessorObservers.h"
 #include "core/ProductStateStore.h"
+#include "core/StateChunkVerdict.h"
 #include "presets/Migration.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,8 +72,11 @@ public:
         on the message thread, which a caller on another thread waits for (bounded). Data that yields
         no usable tree replaces nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
-    /** True when every part the chunk holds is usable, so that restoring it loses nothing of it; false
-        for data that would replace nothing or only part of what it holds. Any thread. */
+    /** Usable are the chunk "NEVOLimiterState" and the main tree's older forms ("Parameters" as XML or as
+        a value-tree stream); the rest is damaged when its bytes still carry the mark of this program's
+        state, otherwise of another kind. Any thread. */
+    static StateChunkVerdict checkStateChunk (const void* data, int sizeInBytes);
+    /** True when checkStateChunk finds the data usable. Any thread. */
     static bool isReadableStateChunk (const void* data, int sizeInBytes);
 
     /** Runs the one-shot upgrades whose revision markers differ from their targets. */

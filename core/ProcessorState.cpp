@@ -7,6 +7,9 @@
 #include "core/StateChunkReader.h"
 #include "presets/PresetGroupTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 const juce::Identifier rootTag ("NEVOLimiterState");
@@ -43,6 +46,21 @@ constexpr int crossfeedBackgroundIndex = 22; // "Crossfeed"
 constexpr ParameterIdentifier factoryResetExtraIds[] = { ParamId::bypass, ParamId::limiterBypass,
                                                          ParamId::attackReleaseScaleNew,
                                                          ParamId::loudnessMeterEnabled };
+
+/** True when bytes that gave no usable tree still show where they came from: the root tag's name anywhere
+    (the text of a chunk cut short or garbled), or the start of the main tree's value-tree stream. */
+bool carriesStateMark (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    const auto* end = bytes + size;
+    const auto* rootName = rootTag.getCharPointer().getAddress();
+    if (std::search (bytes, end, rootName, rootName + std::strlen (rootName)) != end)
+        return true;
+
+    // The stream begins with the tree's type and its terminator.
+    const auto* streamType = mainTreeType.getCharPointer().getAddress();
+    return size > std::strlen (streamType) && std::memcmp (bytes, streamType, std::strlen (streamType) + 1) == 0;
+}
 
 /** A tree built from a chunk element, or invalid when the element is missing or its values are unusable. */
 juce::ValueTree treeFromElement (const juce::XmlElement* element)
@@ -117,12 +135,17 @@ NEVOLimiterAudioProcessor::RestoredTrees NEVOLimiterAudioProcessor::readStateChu
     return trees;
 }
 
-bool NEVOLimiterAudioProcessor::isReadableStateChunk (const void* data, int sizeInBytes)
+StateChunkVerdict NEVOLimiterAudioProcessor::checkStateChunk (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= 0)
+        return StateChunkVerdict::empty;
+
     if (auto xml = StateChunk::readXml (data, sizeInBytes))
     {
+        if (xml->hasTagName (mainTreeType))
+            return treeFromElement (xml.get()).isValid() ? StateChunkVerdict::usable : StateChunkVerdict::damaged;
         if (! xml->hasTagName (rootTag))
-            return treeFromElement (xml.get()).isValid();
+            return StateChunkVerdict::otherKind;
 
         auto partsFound = 0;
         for (const auto* tag : { &mainTreeType, &crossfeedTag })
@@ -130,14 +153,22 @@ bool NEVOLimiterAudioProcessor::isReadableStateChunk (const void* data, int size
             if (const auto* part = xml->getChildByName (*tag))
             {
                 if (! treeFromElement (part).isValid())
-                    return false;
+                    return StateChunkVerdict::damaged;
                 ++partsFound;
             }
         }
-        return partsFound > 0;
+        return partsFound > 0 ? StateChunkVerdict::usable : StateChunkVerdict::damaged;
     }
 
-    return readStateChunk (data, sizeInBytes).main.isValid();
+    if (readStateChunk (data, sizeInBytes).main.isValid())
+        return StateChunkVerdict::usable;
+
+    return carriesStateMark (data, (size_t) sizeInBytes) ? StateChunkVerdict::damaged : StateChunkVerdict::otherKind;
+}
+
+bool NEVOLimiterAudioProcessor::isReadableStateChunk (const void* data, int sizeInBytes)
+{
+    return checkStateChunk (data, sizeInBytes) == StateChunkVerdict::usable;
 }
 
 void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

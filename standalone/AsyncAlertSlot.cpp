@@ -10,6 +10,7 @@ void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String&
                                   std::function<void()> onDismissed)
 {
     close();
+    shownMessage = message;
 
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
     std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (

@@ -28,10 +28,13 @@ public:
 
     /** The alert on screen, or null. */
     juce::AlertWindow* getAlertWindow() const noexcept { return alert.getComponent(); }
+    /** The message of the alert on screen; empty when there is none. */
+    juce::String getMessage() const { return alert != nullptr ? shownMessage : juce::String(); }
 
 private:
     juce::Component::SafePointer<juce::AlertWindow> alert;
     std::shared_ptr<bool> currentAlertIsLive;
+    juce::String shownMessage;
 
     JUCE_DECLARE_NON_COPYABLE (AsyncAlertSlot)
 };

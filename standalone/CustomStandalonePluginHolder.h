@@ -91,9 +91,14 @@ public:
     void saveStateToPickedFile (const juce::File& file);
     void loadStateFromPickedFile (const juce::File& file);
 
-    /** The chooser handlers' work on the picked file. */
+    /** The chooser handlers' work on the picked file. A file that holds no state the processor can take
+        whole (not this program's state, damaged, empty, over maxStateFileBytes, unreadable) changes
+        nothing and gets an alert that names it and says why. */
     bool saveStateToFile (const juce::File& file);
     bool loadStateFromFile (const juce::File& file);
+
+    /** The largest state file that is read. */
+    static constexpr size_t maxStateFileBytes = 4 << 20;
 
     /** The chooser's file pattern: all files for an empty suffix, else "*.suffix". */
     static juce::String getFilePatternForSuffix (const juce::String& fileSuffix);
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> preferredSetupOptions;
     juce::Array<juce::MidiDeviceInfo> lastMidiDevices;
     std::unique_ptr<juce::FileChooser> stateFileChooser;
+    juce::File refusedPick; // the file picked last when it could not be loaded
     AsyncAlertSlot messageBox;
 
     ProcessorFactory processorFactory;

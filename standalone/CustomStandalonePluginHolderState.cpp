@@ -1,11 +1,51 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include "core/CheckedFile.h"
+#include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 
 namespace
 {
 juce::String localText (const char* key) { return LocaleManager::getInstance().translate (key); }
+
+StateChunkVerdict checkState (const juce::AudioProcessor* processor, const juce::MemoryBlock& data)
+{
+    if (data.isEmpty())
+        return StateChunkVerdict::empty;
+
+    // Another processor (a test's) judges its own state when it is restored.
+    if (dynamic_cast<const NEVOLimiterAudioProcessor*> (processor) == nullptr)
+        return StateChunkVerdict::usable;
+
+    return NEVOLimiterAudioProcessor::checkStateChunk (data.getData(), (int) data.getSize());
+}
+
+/** The message that says why a file read whole is not loaded; null when it is loaded. */
+const char* refusalMessageKey (StateChunkVerdict verdict)
+{
+    switch (verdict)
+    {
+        case StateChunkVerdict::usable: return nullptr;
+        case StateChunkVerdict::empty: return "standalone_options_load_empty_message";
+        case StateChunkVerdict::otherKind: return "standalone_options_load_not_state_message";
+        case StateChunkVerdict::damaged: return "standalone_options_load_damaged_message";
+    }
+    return "standalone_options_load_not_state_message";
+}
+
+/** The message that says why a file was not read; null when it was. */
+const char* refusalMessageKey (platform::FileReadRefusal why)
+{
+    switch (why)
+    {
+        case platform::FileReadRefusal::none: return nullptr;
+        case platform::FileReadRefusal::tooLarge: return "standalone_options_load_too_large_message";
+        case platform::FileReadRefusal::missing:
+        case platform::FileReadRefusal::notRegularFile:
+        case platform::FileReadRefusal::unreadable: break;
+    }
+    return "standalone_options_load_unreadable_message";
+}
 } // namespace
 
 StateSaveResult CustomStandalonePluginHolder::savePluginState()
@@ -36,6 +76,9 @@ StateSaveResult CustomStandalonePluginHolder::saveAudioDeviceState()
 //==============================================================================
 juce::File CustomStandalonePluginHolder::getLastFile() const
 {
+    if (refusedPick != juce::File())
+        return refusedPick;
+
     if (auto element = StandaloneStateFiles::readXml (stateFiles->getWindowStateFile()))
         if (element->hasAttribute ("lastStateFile"))
         {
@@ -50,6 +93,7 @@ void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser
 
 void CustomStandalonePluginHolder::setLastFile (const juce::File& file)
 {
+    refusedPick = juce::File();
     const auto path = file.getFullPathName();
     if (stateFiles->updateWindowState ([&] (juce::XmlElement& element)
                                        { element.setAttribute ("lastStateFile", path); }) == StateSaveResult::failed)
@@ -117,8 +161,11 @@ void CustomStandalonePluginHolder::loadStateFromPickedFile (const juce::File& fi
     if (file == juce::File())
         return;
 
-    setLastFile (file);
-    loadStateFromFile (file);
+    // A refused file changes no file, the window state among them; the chooser still starts there next.
+    if (loadStateFromFile (file))
+        setLastFile (file);
+    else
+        refusedPick = file;
 }
 
 bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
@@ -137,7 +184,12 @@ bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
 
 bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
 {
-    if (auto data = CheckedFile::readBytes (file, CheckedFile::recordFileCap))
+    platform::FileReadRefusal readRefusal {};
+    const auto data = CheckedFile::readBytes (file, maxStateFileBytes, readRefusal);
+    const auto* refusalKey =
+        data.has_value() ? refusalMessageKey (checkState (processor.get(), *data)) : refusalMessageKey (readRefusal);
+
+    if (refusalKey == nullptr)
     {
         if (processor != nullptr)
             processor->setStateInformation (data->getData(), (int) data->getSize());
@@ -145,6 +197,8 @@ bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
     }
 
     messageBox.showWarning (localText ("standalone_options_load_error_title"),
-                            localText ("standalone_options_load_error_message"));
+                            localText (refusalKey)
+                                .replace ("{file}", file.getFileName())
+                                .replace ("{megabytes}", juce::String ((int) (maxStateFileBytes >> 20))));
     return false;
 }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace checkedfile
 {
 class CheckedFileTest : public ::testing::Test
@@ -39,6 +41,56 @@ TEST_F (CheckedFileTest, ReadsRegularFilesWithinTheCapOnly)
 
     EXPECT_FALSE (CheckedFile::readBytes (file ("missing.xml"), 5).has_value());
     EXPECT_FALSE (CheckedFile::readBytes (juce::File(), 5).has_value());
+}
+
+TEST_F (CheckedFileTest, SaysWhyNothingWasRead)
+{
+    using Refusal = platform::FileReadRefusal;
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        Refusal refusal;
+    };
+    const Case cases[] {
+        { "a file within the cap", [] (const juce::File& f) { f.replaceWithText ("12345"); }, Refusal::none },
+        { "an empty file", [] (const juce::File& f) { f.create(); }, Refusal::none },
+        { "one byte over the cap", [] (const juce::File& f) { f.replaceWithText ("123456"); }, Refusal::tooLarge },
+        { "a sparse 300 MB file",
+          [] (const juce::File& f)
+          {
+              f.create();
+              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 300ll * 1024 * 1024), 0);
+          },
+          Refusal::tooLarge },
+        { "nothing there", [] (const juce::File&) {}, Refusal::missing },
+        { "a dangling link",
+          [this] (const juce::File& f)
+          { ::symlink (file ("nowhere").getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()); },
+          Refusal::missing },
+        { "a folder", [] (const juce::File& f) { f.createDirectory(); }, Refusal::notRegularFile },
+        { "a named pipe", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
+          Refusal::notRegularFile },
+        { "a file of mode 000",
+          [] (const juce::File& f)
+          {
+              f.replaceWithText ("12345");
+              ::chmod (f.getFullPathName().toRawUTF8(), 0);
+          },
+          ::geteuid() == 0 ? Refusal::none : Refusal::unreadable }, // root reads it all the same
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto target = file ("entry");
+        damagedfiles::clear (target);
+        c.make (target);
+        auto refusal = Refusal::unreadable;
+        const auto bytes = CheckedFile::readBytes (target, 5, refusal);
+        EXPECT_EQ (refusal, c.refusal) << c.name;
+        EXPECT_EQ (bytes.has_value(), c.refusal == Refusal::none) << c.name;
+        ::chmod (target.getFullPathName().toRawUTF8(), 0600);
+    }
 }
 
 TEST_F (CheckedFileTest, EveryDamagedEntryIsRefusedWithoutHanging)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 // The chunk hosts keep in every project: its layout, exact round trips, the older forms it still
@@ -595,6 +597,70 @@ TEST (StateChunk, AChunkIsReadableOnlyWhenEveryPartItHoldsIsUsable)
         c.change (*xml);
         const auto chunk = chunkFromXml (*xml);
         EXPECT_EQ (NEVOLimiterAudioProcessor::isReadableStateChunk (chunk.getData(), (int) chunk.getSize()), c.readable)
+            << c.name;
+    }
+}
+
+TEST (StateChunk, TheVerdictSaysWhatTheDataHolds)
+{
+    // Why a restore would replace nothing: no bytes, bytes of another kind, or a state of this program that
+    // cannot be taken whole.
+    auto processor = makeRestoredProcessor();
+    const auto own = chunkOf (*processor);
+    const auto mainTree = processor->getMainParameters().copyState();
+    const auto streamOf = [] (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+    const auto changed = [&own] (const std::function<void (juce::XmlElement&)>& change)
+    {
+        auto xml = xmlOf (own);
+        change (*xml);
+        return chunkFromXml (*xml);
+    };
+    const auto ownStream = streamOf (mainTree);
+    auto garbled = own;
+    std::memset (static_cast<char*> (garbled.getData()) + garbled.getSize() / 2, 0xff, 32);
+    const char pngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+
+    using Verdict = StateChunkVerdict;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock data;
+        Verdict verdict;
+    };
+    const Case cases[] {
+        { "the product's own chunk", own, Verdict::usable },
+        { "the main tree's own XML", chunkFromXml (*mainTree.createXml()), Verdict::usable },
+        { "the main tree as a value-tree stream", ownStream, Verdict::usable },
+        { "no bytes", {}, Verdict::empty },
+        { "the chunk cut short", juce::MemoryBlock (own.getData(), own.getSize() / 2), Verdict::damaged },
+        { "the chunk with garbled bytes", garbled, Verdict::damaged },
+        { "the chunk with a value no parameter takes",
+          changed ([] (juce::XmlElement& root)
+                   { setParamValue (*root.getChildByName ("Parameters"), "input", "nan"); }),
+          Verdict::damaged },
+        { "the root without its trees", changed ([] (juce::XmlElement& root) { root.deleteAllChildElements(); }),
+          Verdict::damaged },
+        { "the main tree's XML with a value no parameter takes",
+          chunkFromText ("<Parameters><PARAM id=\"input\" value=\"nan\"/></Parameters>"), Verdict::damaged },
+        { "the value-tree stream cut short", juce::MemoryBlock (ownStream.getData(), ownStream.getSize() / 2),
+          Verdict::damaged },
+        { "another program's chunk", chunkFromXml (juce::XmlElement ("SynthState")), Verdict::otherKind },
+        { "XML text of another kind", juce::MemoryBlock ("<svg><rect/></svg>", 18), Verdict::otherKind },
+        { "a stream of another tree", streamOf (juce::ValueTree ("Other")), Verdict::otherKind },
+        { "the start of a PNG picture", juce::MemoryBlock (pngStart, sizeof (pngStart) - 1), Verdict::otherKind },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (NEVOLimiterAudioProcessor::checkStateChunk (c.data.getData(), (int) c.data.getSize()), c.verdict)
+            << c.name;
+        EXPECT_EQ (NEVOLimiterAudioProcessor::isReadableStateChunk (c.data.getData(), (int) c.data.getSize()),
+                   c.verdict == Verdict::usable)
             << c.name;
     }
 }

@@ -235,12 +235,17 @@ TEST (HolderState, SavedAndLoadedUserFilesCarryTheProcessorState)
     EXPECT_FLOAT_EQ (processor->gain->get(), 0.25f);
     EXPECT_EQ (holder.getMessageBox().getAlertWindow(), nullptr);
 
-    // A zero-length file passes an empty state, without an alert.
+    // A zero-length file holds no state: it is refused with an alert and the processor is not asked.
+    if (! hasDisplay())
+        GTEST_SKIP() << "the alert needs a display";
     const auto empty = scratch.folder.getChildFile ("empty.state");
     empty.create();
-    ASSERT_TRUE (holder.loadStateFromFile (empty));
-    EXPECT_EQ (processor->lastSetStateSize, 0);
-    EXPECT_EQ (holder.getMessageBox().getAlertWindow(), nullptr);
+    const auto calls = processor->setStateCalls;
+    EXPECT_FALSE (holder.loadStateFromFile (empty));
+    EXPECT_EQ (processor->setStateCalls, calls);
+    EXPECT_FLOAT_EQ (processor->gain->get(), 0.25f);
+    EXPECT_NE (holder.getMessageBox().getAlertWindow(), nullptr);
+    holder.getMessageBox().close();
 }
 
 TEST (HolderState, ChooserPatternsFollowTheSuffix)

@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2838 }, { "ru", 2837 }, { "jp", 2839 }, { "pt", 2837 },
-                                                 { "de", 2835 }, { "es", 2837 }, { "fr", 2837 } };
+    const std::map<std::string, size_t> counts { { "en", 2843 }, { "ru", 2842 }, { "jp", 2844 }, { "pt", 2842 },
+                                                 { "de", 2840 }, { "es", 2842 }, { "fr", 2842 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
