@@ -70,6 +70,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
     // still off the desktop here, so no native window is made (and shown) before it has its content.
     setUsingNativeTitleBar (true);
     createEditorComp();
+    setConstrainer (&sizeKeeper.getConstrainer());
+    sizeKeeper.refreshLimits();
     setBoundsConstrained (restoreWindowPosition());
 
     if (auto* processor = pluginHolder->processor.get())
@@ -95,6 +97,11 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     liveWindow = nullptr;
     StandaloneAccess::setInstance (nullptr);
     optionsButton.removeListener (this);
+
+    // The framework's part of the window keeps a pointer to the constrainer, which goes before it does; off the
+    // desktop, dropping it makes no new native window.
+    removeFromDesktop();
+    setConstrainer (nullptr);
 }
 
 CustomStandaloneFilterWindow* CustomStandaloneFilterWindow::getInstance() noexcept { return liveWindow; }
@@ -243,6 +250,7 @@ void CustomStandaloneFilterWindow::createEditorComp()
 
     if (editor != nullptr)
         setContentOwned (editor, true);
+    sizeKeeper.refreshLimits();
 }
 
 //==============================================================================
@@ -302,9 +310,20 @@ void CustomStandaloneFilterWindow::buttonClicked (juce::Button*)
 
 void CustomStandaloneFilterWindow::resized()
 {
+    // A size outside the editor's limits is put back; the resize that does so lays the window out.
+    if (sizeKeeper.keepWithinLimits())
+        return;
+
     juce::DocumentWindow::resized();
     optionsButton.setBounds (optionsButtonX, optionsButtonY, optionsButtonWidth,
                              juce::jmax (0, getTitleBarHeight() - optionsButtonHeightInset));
+}
+
+void CustomStandaloneFilterWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    // A window manager's frame shows first as a move; the limits take it in.
+    sizeKeeper.refreshLimits();
 }
 
 void CustomStandaloneFilterWindow::paintOverChildren (juce::Graphics&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "standalone/WindowSizeKeeper.h"
 #include "standalone/ui/StandaloneAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,7 @@
 /**
     The standalone program's main window: owns the plug-in holder, shows the processor's editor
     as its content, keeps its position in "window_state.xml", offers the "Options" menu and keeps
-    the registry of input-mute listeners.
+    the registry of input-mute listeners. Its size follows the editor's resize limits (WindowSizeKeeper).
 
     Threads: message thread, except addMuteInputListener, removeMuteInputListener and the
     notification of listeners, which accept any thread (off the message thread the calls are
@@ -74,6 +75,7 @@ public:
     juce::PopupMenu createStateMenu() const override;
     void handleStateMenuResult (int itemId) override;
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
+    WindowSizeKeeper& getSizeKeeper() noexcept { return sizeKeeper; }
 
     /** The first paint on the desktop calls onFirstPaint; with ORVALENT_REPORT_FIRST_PAINT=1 in the
         environment it also prints the time since the process started and asks the program to quit. */
@@ -82,6 +84,7 @@ public:
 
     void closeButtonPressed() override;
     void resized() override;
+    void moved() override;
     void buttonClicked (juce::Button* button) override;
 
 private:
@@ -101,6 +104,7 @@ private:
     juce::uint64 nextRegistration = 1;
     juce::TextButton optionsButton;
 
+    WindowSizeKeeper sizeKeeper { *this };
     std::function<void()> requestQuit;
     bool saveFailureReported = false;
     bool firstPaintReported = false;
