@@ -58,6 +58,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
     holderOptions.autoOpenMidiDevices = false;
     pluginHolder = std::make_unique<CustomStandalonePluginHolder> (std::move (holderOptions));
     juce::Logger::writeToLog ("Orvalent Crossfeed 2: " + pluginHolder->describeAudioDevice());
+    windowStateItem =
+        pluginHolder->getAutosave().addItem ("window_state.xml", [this] { return autosaveWindowState(); });
 
     setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
 
@@ -214,18 +216,35 @@ juce::Rectangle<int> CustomStandaloneFilterWindow::restoreWindowPosition()
                                            getHeight());
 }
 
-StateSaveResult CustomStandaloneFilterWindow::saveWindowState()
+juce::Point<int> CustomStandaloneFilterWindow::getPositionToKeep() const
 {
     auto position = getPosition();
     if (auto* peer = getPeer())
         position = platform::getPositionToRestore (position, peer->getFrameSizeIfPresent());
+    return position;
+}
 
+StateSaveResult CustomStandaloneFilterWindow::saveWindowState()
+{
+    const auto position = getPositionToKeep();
     return pluginHolder->getStateFiles().updateWindowState (
         [position] (juce::XmlElement& element)
         {
             element.setAttribute ("windowX", position.x);
             element.setAttribute ("windowY", position.y);
         });
+}
+
+StateSaveResult CustomStandaloneFilterWindow::autosaveWindowState()
+{
+    const auto position = getPositionToKeep();
+    if (position == lastAutosavedPosition && pluginHolder->getStateFiles().getWindowStateFile().existsAsFile())
+        return StateSaveResult::saved;
+
+    const auto result = saveWindowState();
+    if (result == StateSaveResult::saved)
+        lastAutosavedPosition = position;
+    return result;
 }
 
 void CustomStandaloneFilterWindow::createEditorComp()
@@ -324,6 +343,8 @@ void CustomStandaloneFilterWindow::moved()
     juce::DocumentWindow::moved();
     // A window manager's frame shows first as a move; the limits take it in.
     sizeKeeper.refreshLimits();
+    if (pluginHolder != nullptr)
+        pluginHolder->getAutosave().noteChanged (windowStateItem);
 }
 
 void CustomStandaloneFilterWindow::paintOverChildren (juce::Graphics&)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /**
     The standalone program's main window: owns the plug-in holder, shows the processor's editor
@@ -64,6 +65,8 @@ public:
     void resetToDefaultState();
     juce::Rectangle<int> restoreWindowPosition();
     StateSaveResult saveWindowState();
+    /** The position that brings the window back to where it is now, as "window_state.xml" keeps it. */
+    juce::Point<int> getPositionToKeep() const;
     void createEditorComp();
 
     /** The Options menu: the audio settings, then the items of the state menu. */
@@ -95,6 +98,8 @@ private:
     };
 
     void addStateItems (juce::PopupMenu& menu) const;
+    /** The autosave's writer of the window's position: only a position that differs from the last one written. */
+    StateSaveResult autosaveWindowState();
     void deliverMuteState (const juce::Array<RegisteredListener>& listeners, bool muted);
     bool isStillRegistered (const RegisteredListener& entry) const;
 
@@ -105,6 +110,8 @@ private:
     juce::TextButton optionsButton;
 
     WindowSizeKeeper sizeKeeper { *this };
+    int windowStateItem = -1;
+    std::optional<juce::Point<int>> lastAutosavedPosition;
     std::function<void()> requestQuit;
     bool saveFailureReported = false;
     bool firstPaintReported = false;

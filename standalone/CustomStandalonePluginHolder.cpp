@@ -77,6 +77,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
         processorFactory = [] { return std::make_unique<NEVOLimiterAudioProcessor>(); };
 
     stateFiles->ensureStateFolderExists();
+    addAutosaveItems();
 
     shouldMuteInput.addListener (this);
     shouldMuteInput = true;
@@ -105,6 +106,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
     deviceManager.addMidiInputDeviceCallback ({}, &midiCollector);
 
     reloadAudioDeviceState (audioInputRequired, options.preferredDefaultDeviceName, preferredSetupOptions.get());
+    deviceManager.addChangeListener (this);
     reloadPluginState();
     startPlaying();
 
@@ -119,6 +121,7 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
         delete dialog;
 
     stopTimer();
+    deviceManager.removeChangeListener (this);
     releaseProcessor();
     deleteProcessor();
     juce::Logger::writeToLog ("Orvalent Crossfeed 2: " + juce::String (getNumProcessedBlocks()) +
@@ -145,15 +148,20 @@ void CustomStandalonePluginHolder::createProcessor()
     processorHasPotentialFeedbackLoop = mainBusChannels (*fresh, true) > 0 && mainBusChannels (*fresh, false) > 0;
 
     std::unique_ptr<juce::AudioProcessor> previous;
+    processorWatch.reset();
     {
         const juce::ScopedLock lock (callbackLock);
         releasePreparedProcessor();
         previous = std::exchange (processor, std::move (fresh));
     }
+    watchProcessor();
 }
 
 void CustomStandalonePluginHolder::deleteProcessor()
 {
+    processorWatch.reset();
+    autosave.discard (pluginStateItem);
+
     std::unique_ptr<juce::AudioProcessor> previous;
     {
         const juce::ScopedLock lock (callbackLock);
@@ -376,8 +384,17 @@ void CustomStandalonePluginHolder::timerCallback()
 
 void CustomStandalonePluginHolder::valueChanged (juce::Value& value)
 {
-    if (value.refersToSameSourceAs (shouldMuteInput))
-        muteInput = (bool) shouldMuteInput.getValue();
+    if (! value.refersToSameSourceAs (shouldMuteInput))
+        return;
+
+    const auto muted = (bool) shouldMuteInput.getValue();
+    muteInput = muted;
+
+    // A mute (against a loop from speakers into a microphone) is kept at once; the rest a moment later.
+    if (muted)
+        autosave.writeNow (audioDeviceStateItem);
+    else
+        autosave.noteChanged (audioDeviceStateItem);
 }
 
 juce::String CustomStandalonePluginHolder::describeAudioDevice()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "standalone/AsyncAlertSlot.h"
+#include "standalone/ProcessorStateWatch.h"
 #include "standalone/StandaloneStateFiles.h"
+#include "standalone/StateAutosave.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +27,8 @@
 */
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
                                      private juce::Timer,
-                                     private juce::Value::Listener
+                                     private juce::Value::Listener,
+                                     private juce::ChangeListener
 {
 public:
     using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
@@ -79,6 +82,14 @@ public:
     //==============================================================================
     StateSaveResult savePluginState();
     StateSaveResult saveAudioDeviceState();
+    /** The device set-up with the input-mute switch, as "audio_device_state.xml" holds it. */
+    std::unique_ptr<juce::XmlElement> createAudioDeviceStateXml();
+
+    /** Writes the kept state a short time after it changes (the processor state, the device set-up and
+        the input switch; the window adds its position). A mute is written at once. */
+    StateAutosave& getAutosave() noexcept { return autosave; }
+    int getPluginStateAutosaveItem() const noexcept { return pluginStateItem; }
+    int getAudioDeviceStateAutosaveItem() const noexcept { return audioDeviceStateItem; }
 
     juce::File getLastFile() const;
     void setLastFile (const juce::FileChooser& chooser);
@@ -142,7 +153,13 @@ public:
 private:
     void timerCallback() override;
     void valueChanged (juce::Value& value) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void releasePreparedProcessor();
+    void addAutosaveItems();
+    void watchProcessor();
+    /** The autosave's writers: they write only what differs from what they wrote last. */
+    StateSaveResult autosavePluginState();
+    StateSaveResult autosaveAudioDeviceState();
 
     bool isPrepared = false;
     double preparedSampleRate = 0.0;
@@ -158,6 +175,12 @@ private:
     StateFilePicker stateFilePicker;
     std::shared_ptr<StandaloneStateFiles> stateFiles;
     std::atomic<juce::uint64> processedBlocks { 0 };
+
+    StateAutosave autosave;
+    int pluginStateItem = -1, audioDeviceStateItem = -1;
+    std::unique_ptr<ProcessorStateWatch> processorWatch;
+    juce::MemoryBlock lastAutosavedPluginState;
+    juce::String lastAutosavedAudioDeviceState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandalonePluginHolder)
 };

@@ -60,17 +60,22 @@ StateSaveResult CustomStandalonePluginHolder::savePluginState()
 
 StateSaveResult CustomStandalonePluginHolder::saveAudioDeviceState()
 {
-    const auto file = stateFiles->getAudioDeviceStateFile();
+    // A file that cannot be read is kept as "<name>.bad".
+    return stateFiles->writeStateXml (stateFiles->getAudioDeviceStateFile(), *createAudioDeviceStateXml());
+}
+
+std::unique_ptr<juce::XmlElement> CustomStandalonePluginHolder::createAudioDeviceStateXml()
+{
     auto element = deviceManager.createStateXml();
 
     // Without an explicit device set-up only the mute switch is kept, under a root that the device
     // manager does not take for a set-up (an empty "DEVICESETUP" would close the device at the next
-    // start instead of opening the default one). A file that cannot be read is kept as "<name>.bad".
+    // start instead of opening the default one).
     if (element == nullptr)
         element = std::make_unique<juce::XmlElement> ("AUDIODEVICESTATE");
 
     element->setAttribute ("shouldMuteInput", (bool) shouldMuteInput.getValue() ? 1 : 0);
-    return stateFiles->writeStateXml (file, *element);
+    return element;
 }
 
 //==============================================================================

@@ -23,6 +23,8 @@ extern const char* const colorThemeWriter;
 extern const char* const presetHelper;
 /** The standalone application object with an update download, for the quit tests. */
 extern const char* const quitHelper;
+/** The standalone application object that changes settings, for the crash tests. */
+extern const char* const standaloneSettingsHelper;
 /** <repository>/tests/fuzz/corpus. */
 extern const char* const fuzzCorpusDir;
 } // namespace testpaths
