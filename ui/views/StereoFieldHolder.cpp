@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 #include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
