@@ -145,6 +145,12 @@ CustomPresetSaveDialog::CustomPresetSaveDialog (const juce::String& titleText) :
 
     addAndMakeVisible (nameEditor);
     nameEditor.setFont (makeFont (16.0f));
+    // Return in the name is a press of Save, and does nothing while Save is disabled.
+    nameEditor.onReturnKey = [this]
+    {
+        if (saveButton.isEnabled())
+            onSave();
+    };
     nameEditor.setText (tr ("presetdialog_default_preset_name"), true);
 
     addAndMakeVisible (typeBox);

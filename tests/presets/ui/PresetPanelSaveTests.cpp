@@ -267,3 +267,65 @@ TEST (PresetPanelSave, ACrossfeedSaveWritesTheCrossfeedTreeIntoTheCrossfeedUserF
     EXPECT_EQ (xml->getStringAttribute ("category"), "CROSSFEED");
     EXPECT_TRUE (xml->hasAttribute ("cf_cutoff"));
 }
+
+// Return in the save dialog's name is a press of its Save button: the same checks, notices and files.
+TEST (PresetPanelSave, ReturnInTheNameSavesAsTheSaveButtonDoes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* outcome; // files written | notice title | notice's first line | whether the dialog stays
+    };
+    const Case cases[] = {
+        { "a valid name", "Night Drive", "1 | Preset Saved | Preset 'Night Drive' saved successfully | gone" },
+        { "an empty name", "", "0 | <none> | <none> | stays" },
+        { "a blank name", "   ", "0 | <none> | <none> | stays" },
+        { "a name with a forbidden character", "Night/Drive",
+          "0 | Save Error | Preset name contains invalid characters | gone" },
+    };
+    for (const auto& c : cases)
+        for (const bool byReturn : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (byReturn ? ", Return" : ", SAVE"));
+            SaveFixture f;
+            getCrossfeedUserPresetDirectory().deleteRecursively();
+            f.panel->getSaveButton().triggerClick();
+            testsupport::pumpMessages (10);
+            ASSERT_NE (f.panel->saveDialog, nullptr);
+            auto& dialog = *f.panel->saveDialog;
+            ASSERT_EQ (dialog.getTypeBox().getText(), "CROSSFEED");
+            ASSERT_TRUE (dialog.getSaveButton().isEnabled());
+            dialog.getNameEditor().setText (c.typed, false);
+
+            if (byReturn)
+                EXPECT_TRUE (dialog.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+            else
+                dialog.getSaveButton().triggerClick();
+            testsupport::pumpMessages (10);
+
+            const auto stays = f.panel->saveDialog != nullptr &&
+                               f.panel->saveDialog->getParentComponent() == &f.panel->getDialogLayer();
+            const auto outcome = juce::String (findPresetFilesIn (getCrossfeedUserPresetDirectory()).size()) + " | " +
+                                 f.noticeTitle() + " | " +
+                                 f.noticeMessage().upToFirstOccurrenceOf ("\n", false, false) + " | " +
+                                 (stays ? "stays" : "gone");
+            EXPECT_EQ (outcome, juce::String (c.outcome));
+        }
+}
+
+TEST (PresetPanelSave, ReturnDoesNothingWhileSaveIsDisabled)
+{
+    SaveFixture f;
+    getCrossfeedUserPresetDirectory().deleteRecursively();
+    f.panel->showSavePresetDialog();
+    testsupport::pumpMessages (10);
+    ASSERT_NE (f.panel->saveDialog, nullptr);
+    auto& dialog = *f.panel->saveDialog;
+    dialog.getSaveButton().setEnabled (false); // as before a type is chosen
+    dialog.getNameEditor().setText ("Night Drive", false);
+    dialog.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (dialog.getParentComponent(), &f.panel->getDialogLayer());
+    EXPECT_TRUE (findPresetFilesIn (getCrossfeedUserPresetDirectory()).isEmpty());
+}
