@@ -30,8 +30,12 @@ void leaveAndPost (juce::Component& dialog, std::function<void()>& callback, std
 } // namespace PresetDialogParts
 
 //==============================================================================
-/** The new-preset card: name, type, limiter source column and description. */
-class CustomPresetSaveDialog : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+/** The new-preset card: name, type, limiter source column and description. Return in the name saves as the Save
+    button does; Escape cancels. */
+class CustomPresetSaveDialog : public juce::Component,
+                               public Theme::ThemeRefreshable,
+                               public LocaleListener,
+                               public DialogOverlayLayer::Dismissible
 {
 public:
     using SaveCallback = std::function<void (const juce::String& name, const juce::String& typeCode,
@@ -53,6 +57,7 @@ public:
     void onSave();
     void onCancel();
     void onTypeChanged();
+    void dismiss() override { onCancel(); }
 
     void setVisible (bool shouldBeVisible) override;
     void localeChanged() override;
@@ -98,7 +103,10 @@ showCustomPresetSaveDialog (DialogOverlayLayer& layer, const juce::String& title
 
 //==============================================================================
 /** Base of the resave, delete and notice cards: painted card, title, message and pill buttons. */
-class PresetMessageCard : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener
+class PresetMessageCard : public juce::Component,
+                          public Theme::ThemeRefreshable,
+                          public LocaleListener,
+                          public DialogOverlayLayer::Dismissible
 {
 public:
     PresetMessageCard (int width, int height);
@@ -138,6 +146,7 @@ public:
     juce::String getMessageText() const override { return message; }
     void onConfirm();
     void onCancel();
+    void dismiss() override { onCancel(); }
     void resized() override;
 
     std::function<void()> confirmCallback, cancelCallback;
@@ -162,6 +171,7 @@ public:
     juce::String getMessageText() const override;
     void onDelete();
     void onCancel();
+    void dismiss() override { onCancel(); }
     void resized() override;
 
     std::function<void()> deleteCallback, cancelCallback;
@@ -185,6 +195,7 @@ public:
     juce::String getTitleText() const override { return title; }
     juce::String getMessageText() const override { return message; }
     void onOk();
+    void dismiss() override { onOk(); }
     void resized() override;
 
     std::function<void()> okCallback;
@@ -198,7 +209,9 @@ private:
 };
 
 /** A two-button question with the caller's texts; compact below 380 px width. */
-class CustomConfirmDialog : public juce::Component, public Theme::ThemeRefreshable
+class CustomConfirmDialog : public juce::Component,
+                            public Theme::ThemeRefreshable,
+                            public DialogOverlayLayer::Dismissible
 {
 public:
     CustomConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmText,
@@ -217,6 +230,8 @@ public:
     bool isCompact() const noexcept { return getWidth() < 380; }
 
     void onResult (bool confirmed);
+    /** As the cancel button: the answer is no. */
+    void dismiss() override { onResult (false); }
     void refreshTheme() override;
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -109,6 +109,12 @@ PresetSettingsComponent::~PresetSettingsComponent()
     onCloseRequested = nullptr;
 }
 
+void PresetSettingsComponent::dismiss()
+{
+    if (onCloseRequested)
+        onCloseRequested();
+}
+
 void PresetSettingsComponent::applyTexts()
 {
     auto& state = *apvts;

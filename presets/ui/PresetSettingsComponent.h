@@ -3,6 +3,7 @@
 #include "ui/backgrounds/FrostedGlassCard.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/DialogOverlayLayer.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -21,7 +22,8 @@ class PresetSettingsComponent : public juce::Component,
                                 public Theme::ThemeRefreshable,
                                 public RoundedDropDownContainer::Listener,
                                 public juce::AudioProcessorValueTreeState::Listener,
-                                public LocaleListener
+                                public LocaleListener,
+                                public DialogOverlayLayer::Dismissible
 {
 public:
     explicit PresetSettingsComponent (juce::AudioProcessorValueTreeState& apvts);
@@ -29,6 +31,8 @@ public:
 
     /** Called when the close button is clicked; set by the preset browser. */
     std::function<void()> onCloseRequested;
+    /** As the close button. */
+    void dismiss() override;
 
     void localeChanged() override;
     void parameterChanged (const juce::String& parameterId, float newValue) override;

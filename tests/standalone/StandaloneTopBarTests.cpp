@@ -2,8 +2,11 @@
 #include "StandaloneTestSupport.h"
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/widgets/PeerInput.h"
 
 #include "standalone/CustomStandaloneFilterWindow.h"
+#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/editor/RightSlidePanelHost.h"
 #include "ui/editor/TopBarPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -324,5 +327,66 @@ TEST_F (StandaloneTopBar, TheSwitchsStateIsKeptAcrossARestartWithoutAChosenDevic
         EXPECT_EQ (window->getPluginHolder()->muteInput.load(), muted);
         EXPECT_EQ (topBar()->getMuteToggle()->getToggleState(), muted);
         EXPECT_EQ (topBar()->getMuteToggle()->getStateText(), muted ? "INPUT MUTED" : "INPUT ON");
+    }
+}
+
+//==============================================================================
+// In the program's own window: Escape closes the AUDIO SETTINGS drawer the top bar opened, with the focus on the
+// window or on a device choice inside the drawer.
+TEST_F (StandaloneTopBar, EscapeClosesTheAudioSettingsDrawer)
+{
+    const auto findFirst = [] (juce::Component& root, const std::function<bool (juce::Component&)>& accept)
+    {
+        std::function<juce::Component*(juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+        {
+            if (accept (c))
+                return &c;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+        return find (root);
+    };
+    auto* editor = dynamic_cast<NEVOLimiterAudioProcessorEditorV2*> (findFirst (
+        *window, [] (juce::Component& c) { return dynamic_cast<NEVOLimiterAudioProcessorEditorV2*> (&c) != nullptr; }));
+    ASSERT_NE (editor, nullptr);
+    auto* button = topBar()->getAudioSettingsButton();
+    ASSERT_NE (button, nullptr);
+
+    for (const bool inDrawer : { false, true })
+    {
+        SCOPED_TRACE (inDrawer ? "focus on a control in the drawer" : "focus on the window");
+        if (! uitest::takeKeyboardFocus (*window))
+            GTEST_SKIP() << "the window cannot take the keyboard focus here";
+        button->triggerClick();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return editor->getAudioSettingsHost() != nullptr; }, 2000));
+        auto* host = editor->getAudioSettingsHost();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return host->isOpen() && ! host->isAnimating(); }, 3000));
+        ASSERT_TRUE (button->getToggleState());
+
+        if (inDrawer)
+        {
+            auto* control = findFirst (*host->getContent(),
+                                       [] (juce::Component& c) { return c.isShowing() && c.getWantsKeyboardFocus(); });
+            ASSERT_NE (control, nullptr) << "the drawer holds no control that takes the focus";
+            // Another window on the display may take the focus meanwhile: the window takes it back.
+            ASSERT_TRUE (testsupport::pumpUntil (
+                [&]
+                {
+                    if (! window->getPeer()->isFocused())
+                        uitest::takeKeyboardFocus (*window);
+                    control->grabKeyboardFocus();
+                    return control->hasKeyboardFocus (false);
+                },
+                2000))
+                << typeid (*control).name();
+        }
+
+        peerinput::press (*window, juce::KeyPress::escapeKey);
+        testsupport::deliverPostedCalls();
+        EXPECT_FALSE (host->isOpen());
+        EXPECT_FALSE (button->getToggleState());
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! host->isVisible(); }, 3000));
     }
 }

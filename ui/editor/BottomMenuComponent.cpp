@@ -318,6 +318,12 @@ void BottomMenuComponent::closeFromPopup()
     popup->setVisible (false);
 }
 
+void BottomMenuComponent::closeMenu()
+{
+    if (isOpen)
+        closeFromPopup();
+}
+
 void BottomMenuComponent::buttonClicked (juce::Button* button)
 {
     if (button == menuButton.get())

@@ -91,6 +91,8 @@ public:
     void positionPopup();
 
     bool isMenuOpen() const noexcept { return isOpen; }
+    /** Closes the popup as its close button does; nothing while closed. */
+    void closeMenu();
     HorizontalButton& getMenuButton() noexcept { return *menuButton; }
     ArrowButtonComponent& getArrowButton() noexcept { return *arrowButton; }
     BottomMenuPopup& getPopup() noexcept { return *popup; }

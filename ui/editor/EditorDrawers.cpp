@@ -5,6 +5,8 @@
 #include "services/ui/FreeAccountPanelComponent.h"
 #include "services/ui/VersionManager.h"
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
+#include "ui/editor/BottomBarPanel.h"
+#include "ui/editor/BottomMenuComponent.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/editor/TopBarPanel.h"
@@ -115,6 +117,55 @@ void Editor::raiseOverlays (bool replace)
                 host->updateSlideBounds();
             host->toFront (false);
         }
+}
+
+bool Editor::closeTopmostOverlay()
+{
+    // Of what is open, the one highest among the editor's children closes; the library first takes away a dialog
+    // its preset browser shows, if any.
+    juce::Component* topmost = nullptr;
+    std::function<void()> close;
+    const auto consider = [this, &topmost, &close] (juce::Component* shown, bool open, std::function<void()> closing)
+    {
+        if (shown == nullptr || ! open)
+            return;
+        if (topmost == nullptr || getIndexOfChildComponent (shown) > getIndexOfChildComponent (topmost))
+        {
+            topmost = shown;
+            close = std::move (closing);
+        }
+    };
+
+    const std::pair<RightSlidePanelHost*, Operation> drawers[] = {
+        { accountHost.get(), &Editor::hideAccountPanelPopup },
+        { colourHost.get(), &Editor::hideColorPanelPopup },
+        { audioSettingsHost.get(), &Editor::hideAudioSettingsDrawer },
+        { settingsGeneralHost.get(), &Editor::hideSettingsGeneralDrawer },
+        { optimizationDataHost.get(), &Editor::hideOptimizationDataDrawer },
+    };
+    for (const auto& [host, hide] : drawers)
+        consider (host, host != nullptr && host->isOpen(), [this, hide = hide] { (this->*hide)(); });
+
+    if (libraryPanel != nullptr)
+        consider (libraryPanel.get(), libraryPanel->isDrawerOpen(),
+                  [this]
+                  {
+                      if (presetBrowser != nullptr && presetBrowser->getDialogLayer().dismissTopmost())
+                          return;
+                      libraryPanel->hideDrawer();
+                      raiseOverlays();
+                  });
+
+    if (bottomBar != nullptr)
+    {
+        auto& menu = bottomBar->getMenu();
+        consider (&menu.getPopup(), menu.isMenuOpen(), [&menu] { menu.closeMenu(); });
+    }
+
+    if (topmost == nullptr)
+        return false;
+    close();
+    return true;
 }
 
 void Editor::setSlideClock (SlideTimeline::Clock clock)

@@ -7,6 +7,7 @@
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/BottomBarPanel.h"
+#include "ui/editor/EscapeKeyRoute.h"
 #include "ui/editor/MeterBackdrop.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/editor/TopBarPanel.h"
@@ -312,11 +313,13 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     }
 
     applyRestoredRoute();
+    escapeRoute = std::make_unique<EscapeKeyRoute> (*this, [this] { return closeTopmostOverlay(); });
     constructionComplete = true;
 }
 
 NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
 {
+    escapeRoute.reset();
     stopTimer();
     cancelPendingUpdate();
     if (background != nullptr)

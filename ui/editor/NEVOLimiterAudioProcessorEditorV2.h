@@ -42,6 +42,7 @@ class AudioSettingsDrawerPanel;
 class SettingsGeneralPanel;
 class OptimizationDataPanel;
 class MeterBackdrop;
+class EscapeKeyRoute;
 
 /**
     The full editor of the Main view: the background, the bars, the navigation column, the main area
@@ -139,6 +140,9 @@ public:
     /** Restacks: the visible library drawer, then the top bar, then the visible drawers in their fixed
         order (the optimisation-data drawer on top); with replace, each is re-placed first. */
     void raiseOverlays (bool replace = false);
+    /** Escape: closes the topmost of what is open over the page (the bottom menu, a right-hand drawer, the library
+        drawer, and before the library a dialog on the preset browser). False when nothing was open. */
+    bool closeTopmostOverlay();
 
     //==============================================================================
     // The library drawer (message thread).
@@ -338,6 +342,7 @@ private:
 
     TargetRegistry* registry = nullptr;
     std::unique_ptr<VersionManager> versionManager;
+    std::unique_ptr<EscapeKeyRoute> escapeRoute;
 
     // One per editor: a counter shared by every editor of the process lets one editor starve another's check.
     int tickCounter = 0;

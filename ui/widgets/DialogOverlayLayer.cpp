@@ -20,6 +20,20 @@ void DialogOverlayLayer::showDialog (juce::Component& dialog)
     dialog.toFront (true);
 }
 
+bool DialogOverlayLayer::dismissTopmost()
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = getChildComponent (i);
+        if (! child->isVisible())
+            continue;
+        if (auto* dialog = dynamic_cast<Dismissible*> (child))
+            dialog->dismiss();
+        return true;
+    }
+    return false;
+}
+
 void DialogOverlayLayer::resized()
 {
     for (auto* child : getChildren())

@@ -12,7 +12,19 @@ class DialogOverlayLayer : public juce::Component
 public:
     static constexpr int margin = 16;
 
+    /** A dialog that Escape may take away: dismiss does what its cancelling button does (OK for a notice). */
+    class Dismissible
+    {
+    public:
+        virtual ~Dismissible() = default;
+        virtual void dismiss() = 0;
+    };
+
     DialogOverlayLayer();
+
+    /** Dismisses the topmost visible dialog; false when the layer shows none. A dialog that is not Dismissible
+        stays, and still counts: what lies beneath it is not the topmost. */
+    bool dismissTopmost();
 
     /** Shows the dialog on top of the layer, centred by the layer's rule, with keyboard focus. */
     void showDialog (juce::Component& dialog);
