@@ -6,13 +6,11 @@
 // second into the download, "after" once the dialog reports it complete. The quit goes through the window's close
 // button, as a user's does. It prints "quit requested" just before that and "download failed" when the download failed
 // first; the exit status is the application's.
+#include "TickingHelperApp.h"
 #include "platform/HttpTransport.h"
 #include "services/ServiceEndpoint.h"
 #include "services/WorkerThreadOwner.h"
 #include "services/ui/VersionManager.h"
-#include "standalone/CustomStandaloneFilterApp.h"
-#include "ui/editor/MasterEditor.h"
-#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 
 #include <iostream>
 
@@ -20,27 +18,12 @@ namespace quithelper
 {
 juce::String mode;
 
-class QuitProbeApp : public CustomStandaloneFilterApp, private juce::Timer
+class QuitProbeApp : public TickingHelperApp
 {
-public:
-    void initialise (const juce::String& commandLine) override
-    {
-        CustomStandaloneFilterApp::initialise (commandLine);
-        startTimer (20);
-    }
-
-    void shutdown() override
-    {
-        stopTimer();
-        CustomStandaloneFilterApp::shutdown();
-    }
-
 private:
     UpdateDialog* findDialog()
     {
-        auto* window = getMainWindow();
-        auto* editor = window != nullptr ? dynamic_cast<MasterEditor*> (window->getContentComponent()) : nullptr;
-        auto* view = editor != nullptr ? editor->getMainView() : nullptr;
+        auto* view = findMainView();
         auto* manager = view != nullptr ? view->getVersionManager() : nullptr;
         return manager != nullptr ? manager->currentDialog.get() : nullptr;
     }

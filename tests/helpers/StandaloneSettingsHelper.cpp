@@ -5,10 +5,8 @@
 //   "restored feedback=<dB> language=<index> page=<route> input=<muted|live>"
 // then "change" turns the input on and sets FEEDBACK to 14.5 dB, the language to German and the graphs page, and
 // "mute" mutes the input. It prints "changed" and runs on until it is ended (the tests end it with SIGKILL).
+#include "TickingHelperApp.h"
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "standalone/CustomStandaloneFilterApp.h"
-#include "ui/editor/MasterEditor.h"
-#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 
 #include <iostream>
 
@@ -26,27 +24,13 @@ void setLikeAControl (juce::RangedAudioParameter& parameter, float value)
     parameter.endChangeGesture();
 }
 
-class SettingsHelperApp : public CustomStandaloneFilterApp, private juce::Timer
+class SettingsHelperApp : public TickingHelperApp
 {
-public:
-    void initialise (const juce::String& commandLine) override
-    {
-        CustomStandaloneFilterApp::initialise (commandLine);
-        startTimer (20);
-    }
-
-    void shutdown() override
-    {
-        stopTimer();
-        CustomStandaloneFilterApp::shutdown();
-    }
-
 private:
     void timerCallback() override
     {
         auto* window = getMainWindow();
-        auto* editor = window != nullptr ? dynamic_cast<MasterEditor*> (window->getContentComponent()) : nullptr;
-        auto* view = editor != nullptr ? editor->getMainView() : nullptr;
+        auto* view = findMainView();
         if (view == nullptr || ! view->isShowing() || ++ticksShown < 10)
             return;
         stopTimer();

@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "ScreenshotSupport.h"
 #include "StandaloneTestSupport.h"
 #include "TestSupport.h"
@@ -27,19 +28,6 @@ namespace holdermeters
 constexpr float toneDb = -14.0f;
 constexpr const char* deviceType = "Test";
 constexpr const char* typeWithoutDevice = "No device";
-
-template <typename Type>
-Type* findDescendant (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findDescendant<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
 
 /** The program's holder on the "Test" device (and a second type without a device), running the product's
     processor with its input live, and the product's editor on it, off screen. */
@@ -74,7 +62,7 @@ struct MeteredHolder
         style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
         editor.reset (processor->createEditor());
         editor->setSize (960, 780);
-        row = findDescendant<MeterRowWithSliders> (*editor);
+        row = testsupport::findDescendant<MeterRowWithSliders> (*editor);
     }
 
     ~MeteredHolder()

@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "EditorTestSupport.h"
 #include "ui/DesktopTestSupport.h"
 
@@ -76,18 +77,6 @@ private:
     std::thread thread;
 };
 
-template <typename Type>
-Type* findDescendant (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findDescendant<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
 } // namespace
 
 // A -12 dBFS sine through a real editor on screen: the meters show what went in and what came out.
@@ -107,7 +96,7 @@ TEST (MasterEditorMeters, AMinus12DbSineShowsOnTheMeterRow)
     MasterEditor editor (*processor);
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
-    auto* row = findDescendant<MeterRowWithSliders> (editor);
+    auto* row = testsupport::findDescendant<MeterRowWithSliders> (editor);
     ASSERT_NE (row, nullptr);
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return row->isShowing(); }));
 
