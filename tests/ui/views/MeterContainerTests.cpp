@@ -366,13 +366,15 @@ TEST (MeterContainerData, APlugInsMetersClearOnTheHostsReleaseAndNotWhenBlocksSt
 
     auto& figures = processor->getProcessingFigures();
     processor->getAudioFlowWatch().nowMs = [&figures] { return (juce::uint32) figures.lastCallbackMs.load() + 10000; };
-    const auto shown = row.meterValues;
+    const auto shownDb = 20.0f * std::log10 (0.5f);
     for (int tick = 0; tick < 20; ++tick)
     {
         testsupport::pumpMessages (1);
         row.refreshIfEnabled();
     }
-    EXPECT_EQ (row.meterValues, shown) << "10 s without a block";
+    // Readings still on their way from the metering thread may land; the levels shown stay.
+    EXPECT_NEAR (row.meterValues[0], shownDb, 0.1f) << "10 s without a block";
+    EXPECT_NEAR (row.meterValues[1], shownDb, 0.1f) << "10 s without a block";
 
     processor->releaseResources();
     for (int tick = 0; tick < 20; ++tick)
