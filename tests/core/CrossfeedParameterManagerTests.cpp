@@ -1,4 +1,6 @@
+#include "core/CrossfeedParameterListener.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/CrossfeedParameterManager.h"
 
 #include <gtest/gtest.h>
 
