@@ -16,23 +16,40 @@ LanguageTextArray reductionColumnTitles { "GR", "GR", "GR", "GR", "GR", "GR", "G
 LanguageTextArray reductionRowTitles { "GAIN REDUCTION", "ПОНИЖЕНИЕ УСИЛЕНИЯ",    "ゲインリダクション",
                                        "REDUÇÃO GANHO",  "VERSTÄRKUNGSREDUKTION", "REDUCCIÓN DE GANANCIA",
                                        "RÉDUCTION GAIN" };
+// The sliders set the gains (-20 to +20 dB, gliding); each meter reads the level after its gain.
 LanguageTextArray inputTooltips {
-    "Input metering. Displays pre\u2011processing signal level with peak and RMS readouts.",
-    "Индикатор входного уровня. Отображает уровень сигнала до обработки с показаниями пика и RMS.",
-    "入力メータリング。処理前の信号レベルをピーク値とRMSで表示します。",
-    "Medição de entrada. Exibe o nível do sinal antes do processamento com leituras de pico e RMS.",
-    "Eingangs\u2011Metering. Zeigt den Signalpegel vor der Verarbeitung mit Peak\u2011 und RMS\u2011Anzeigen.",
-    "Medición de entrada. Muestra el nivel de la señal antes del procesamiento con lecturas de pico y RMS.",
-    "Mesure d\u2019entrée. Affiche le niveau du signal avant traitement avec lectures de crête (peak) et RMS."
+    "Input gain, -20 to +20\u00a0dB, applied before processing; a change glides in smoothly. "
+    "The meter shows the level after this gain, with peak and RMS readouts.",
+    "Входное усиление, от -20 до +20\u00a0дБ, перед обработкой; изменения применяются плавно. "
+    "Индикатор показывает уровень после этого усиления, с показаниями пика и RMS.",
+    "入力ゲイン（-20〜+20\u00a0dB、処理の前に適用）。"
+    "変更は滑らかに反映されます。"
+    "メーターはこのゲイン適用後のレベルをピーク値とRMSで表示します。",
+    "Ganho de entrada, de -20 a +20\u00a0dB, aplicado antes do processamento; as mudanças entram suavemente. "
+    "O medidor mostra o nível após esse ganho, com leituras de pico e RMS.",
+    "Eingangsverstärkung, -20 bis +20\u00a0dB, vor der Verarbeitung; Änderungen werden sanft übergeblendet. "
+    "Die Anzeige zeigt den Pegel nach dieser Verstärkung mit Peak\u2011 und RMS\u2011Werten.",
+    "Ganancia de entrada, de -20 a +20\u00a0dB, aplicada antes del procesamiento; los cambios se aplican de forma "
+    "suave. El medidor muestra el nivel tras esta ganancia, con lecturas de pico y RMS.",
+    "Gain d\u2019entrée, de -20 à +20\u00a0dB, appliqué avant le traitement ; les changements s\u2019appliquent "
+    "en douceur. L\u2019indicateur affiche le niveau après ce gain, avec lectures de crête et RMS."
 };
 LanguageTextArray outputTooltips {
-    "Output metering. Displays post\u2011processing signal level with final peak and RMS readouts.",
-    "Индикатор выходного уровня. Отображает уровень сигнала после обработки с итоговыми значениями пика и RMS.",
-    "出力メータリング。処理後の信号レベルを最終ピーク値とRMSで表示します。",
-    "Medição de saída. Exibe o nível do sinal após o processamento com leituras finais de pico e RMS.",
-    "Ausgangs\u2011Metering. Zeigt den Signalpegel nach der Verarbeitung mit finalen Peak\u2011 und RMS\u2011Anzeigen.",
-    "Medición de salida. Muestra el nivel de la señal tras el procesamiento con lecturas finales de pico y RMS.",
-    "Mesure de sortie. Affiche le niveau du signal après traitement avec lectures finales de crête et RMS."
+    "Output gain, -20 to +20\u00a0dB, applied after processing; a change glides in smoothly. "
+    "The meter shows the final level after this gain, with peak and RMS readouts.",
+    "Выходное усиление, от -20 до +20\u00a0дБ, после обработки; изменения применяются плавно. "
+    "Индикатор показывает итоговый уровень после этого усиления, с показаниями пика и RMS.",
+    "出力ゲイン（-20〜+20\u00a0dB、処理の後に適用）。"
+    "変更は滑らかに反映されます。"
+    "メーターはこのゲイン適用後の最終レベルをピーク値とRMSで表示します。",
+    "Ganho de saída, de -20 a +20\u00a0dB, aplicado após o processamento; as mudanças entram suavemente. "
+    "O medidor mostra o nível final após esse ganho, com leituras de pico e RMS.",
+    "Ausgangsverstärkung, -20 bis +20\u00a0dB, nach der Verarbeitung; Änderungen werden sanft übergeblendet. "
+    "Die Anzeige zeigt den finalen Pegel nach dieser Verstärkung mit Peak\u2011 und RMS\u2011Werten.",
+    "Ganancia de salida, de -20 a +20\u00a0dB, aplicada después del procesamiento; los cambios se aplican de forma "
+    "suave. El medidor muestra el nivel final tras esta ganancia, con lecturas de pico y RMS.",
+    "Gain de sortie, de -20 à +20\u00a0dB, appliqué après le traitement ; les changements s\u2019appliquent "
+    "en douceur. L\u2019indicateur affiche le niveau final après ce gain, avec lectures de crête et RMS."
 };
 
 float toDb (float x) noexcept

@@ -3,7 +3,10 @@
 #include "core/AudioFlowWatch.h"
 #include "core/ProcessingFigures.h"
 
+#include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 
 #include <atomic>
@@ -417,6 +420,69 @@ TEST (MeterContainerLanguage, GermanTitlesAndTooltips)
     EXPECT_TRUE (row.outputSection->slider->getTooltip().startsWith ("Ausgangs"));
     EXPECT_EQ (container.reductionSection->slider->getTooltip(), juce::String()) << "no tooltip without a parameter";
     parent.removeAllChildren();
+}
+
+// The INPUT and OUTPUT sliders set the gains: their tooltips say so in every language, the same in the column, the
+// row and the METERING tile's container, with the range the parameters have, and fit the tooltip window.
+TEST (MeterContainerLanguage, SliderTooltipsNameTheGainTheySetInEveryLanguage)
+{
+    ProcessorFixture f;
+    metertest::Parent parent;
+    MeterContainerWithSliders column ({}, *f.processor, f.tree, nullptr, Source::main);
+    MeterRowWithSliders row ({}, *f.processor, f.tree, nullptr, Source::main);
+    MeterContainerWithSliders tile ("METERS", *f.processor, f.tree, nullptr, Source::auxiliary);
+    for (auto* c : std::initializer_list<juce::Component*> { &column, &row, &tile })
+        parent.addAndMakeVisible (c);
+    row.setSize (766, 80);
+
+    juce::StringArray inputs, outputs;
+    for (int language = 0; language < 7; ++language)
+    {
+        setCurrentLanguageIndex (f.tree, language);
+        column.localeChanged();
+        row.localeChanged();
+        tile.localeChanged();
+        const auto input = column.inputSection->slider->getTooltip();
+        const auto output = column.outputSection->slider->getTooltip();
+        EXPECT_EQ (row.inputSection->slider->getTooltip(), input) << language;
+        EXPECT_EQ (tile.inputSection->slider->getTooltip(), input) << language;
+        EXPECT_EQ (row.outputSection->slider->getTooltip(), output) << language;
+        EXPECT_EQ (tile.outputSection->slider->getTooltip(), output) << language;
+        EXPECT_NE (input, output) << language;
+        inputs.add (input);
+        outputs.add (output);
+    }
+    setCurrentLanguageIndex (f.tree, 0);
+    EXPECT_TRUE (tooltiptest::translatedInEveryLanguage (inputs));
+    EXPECT_TRUE (tooltiptest::translatedInEveryLanguage (outputs));
+
+    for (const auto* id : { "input", "output" })
+    {
+        const auto range = f.tree.getParameterRange (id);
+        const auto span = juce::String ((int) range.start) + " to +" + juce::String ((int) range.end) +
+                          juce::String::charToString (0x00a0) + "dB";
+        const auto& english = juce::String (id) == "input" ? inputs[0] : outputs[0];
+        EXPECT_TRUE (english.startsWith (juce::String (id) == "input" ? "Input gain" : "Output gain")) << english;
+        EXPECT_TRUE (english.contains (span)) << english << " / " << span;
+        EXPECT_TRUE (english.contains ("The meter shows") && english.contains ("after this gain")) << english;
+        EXPECT_FALSE (english.containsIgnoreCase ("metering")) << english;
+    }
+    parent.removeAllChildren();
+
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+    ScopedInterfaceFonts fonts;
+    tooltiptest::TooltipWindowCheck window;
+    for (int language = 0; language < 7; ++language)
+    {
+        EXPECT_TRUE (window.drawsWhole (inputs[language])) << language;
+        EXPECT_TRUE (window.drawsWhole (outputs[language])) << language;
+    }
+    for (const auto& [language, code] : { std::pair { 0, "en" }, { 4, "de" }, { 2, "jp" } })
+    {
+        window.savePicture (inputs[language], "meters", juce::String ("tooltip-input-gain-") + code);
+        window.savePicture (outputs[language], "meters", juce::String ("tooltip-output-gain-") + code);
+    }
 }
 
 //==============================================================================
