@@ -57,18 +57,22 @@ inline LanguageTextArray loadTooltip = {
     "Charger le preset sélectionné de la catégorie actuelle. Double‑cliquez sur un nom de preset pour le charger "
     "immédiatement.",
 };
+// The types the save dialog offers, by their own names (kept in every language).
 inline LanguageTextArray saveTooltip = {
-    "Save the current state as a new preset. Choose category (Full State, algorithm‑specific, or column‑specific).",
-    "Сохранить текущее состояние как новый пресет. Выберите категорию (полное состояние, для конкретного алгоритма "
-    "или для конкретного столбца).",
-    "現在の状態を新しいプリセットとして保存します。カテゴリを選択してください（フルステート、アルゴリズム別、列別）。",
-    "Salvar o estado atual como um novo preset. Escolha a categoria (Estado completo, específico de algoritmo ou "
-    "específico de coluna).",
-    "Aktuellen Zustand als neues Preset speichern. Kategorie wählen (Full State, algorithmus‑ oder spaltenspezifisch).",
-    "Guardar el estado actual como un nuevo preset. Elija la categoría (Estado completo, específico de algoritmo o "
-    "específico de columna).",
-    "Enregistrer l’état actuel comme nouveau preset. Choisir la catégorie (État complet, spécifique à l’algorithme ou "
-    "spécifique à la colonne).",
+    "Save the current state as a new preset. Choose its type: CROSSFEED, LIMITER FULL STATE, GRAPHS FULL PANEL or "
+    "GRAPHS SPLIT PANEL.",
+    "Сохранить текущее состояние как новый пресет. Выберите тип: CROSSFEED, LIMITER FULL STATE, GRAPHS FULL PANEL "
+    "или GRAPHS SPLIT PANEL.",
+    "現在の状態を新しいプリセットとして保存します。"
+    "種類を選択してください（CROSSFEED、LIMITER FULL STATE、GRAPHS FULL PANEL、GRAPHS SPLIT PANEL）。",
+    "Salvar o estado atual como um novo preset. Escolha o tipo: CROSSFEED, LIMITER FULL STATE, GRAPHS FULL PANEL ou "
+    "GRAPHS SPLIT PANEL.",
+    "Aktuellen Zustand als neues Preset speichern. Typ wählen: CROSSFEED, LIMITER FULL STATE, GRAPHS FULL PANEL oder "
+    "GRAPHS SPLIT PANEL.",
+    "Guardar el estado actual como un nuevo preset. Elija el tipo: CROSSFEED, LIMITER FULL STATE, GRAPHS FULL PANEL "
+    "o GRAPHS SPLIT PANEL.",
+    "Enregistrer l’état actuel comme nouveau preset. Choisir le type : CROSSFEED, LIMITER FULL STATE, GRAPHS FULL "
+    "PANEL ou GRAPHS SPLIT PANEL.",
 };
 inline LanguageTextArray resaveTooltip = {
     "Update the selected User preset with current settings. Factory presets cannot be overwritten.",
@@ -128,14 +132,21 @@ inline LanguageTextArray userTooltip = {
     "Mostrar solo presets de Usuario (guardados por el usuario).",
     "Afficher uniquement les presets utilisateur (enregistrés par l’utilisateur).",
 };
+// The search matches preset names only, ignoring case.
 inline LanguageTextArray searchTooltip = {
-    "Search and filter presets by name or category.",
-    "Искать и фильтровать пресеты по названию или категории.",
-    "名前またはカテゴリでプリセットを検索・フィルタします。",
-    "Pesquisar e filtrar presets por nome ou categoria.",
-    "Presets nach Name oder Kategorie suchen und filtern.",
-    "Buscar y filtrar presets por nombre o categoría.",
-    "Rechercher et filtrer les presets par nom ou par catégorie.",
+    "Search presets by name: only presets whose name contains the text are listed (upper and lower case alike).",
+    "Поиск пресетов по названию: в списке остаются только пресеты, в названии которых есть этот текст (регистр не "
+    "учитывается).",
+    "名前でプリセットを検索します。"
+    "名前にこの文字列を含むプリセットだけが表示されます（大文字と小文字は区別しません）。",
+    "Pesquisar presets pelo nome: só aparecem os presets cujo nome contém o texto (sem diferenciar maiúsculas de "
+    "minúsculas).",
+    "Presets nach Namen suchen: Nur Presets, deren Name den Text enthält, werden angezeigt (Groß‑ und "
+    "Kleinschreibung egal).",
+    "Buscar presets por nombre: solo se muestran los presets cuyo nombre contiene el texto (sin distinguir "
+    "mayúsculas y minúsculas).",
+    "Rechercher les presets par nom : seuls les presets dont le nom contient le texte sont affichés (majuscules et "
+    "minuscules confondues).",
 };
 inline LanguageTextArray allPresetsTooltip = {
     "Main preset table of all available presets organized by category. Select to load.",
