@@ -30,14 +30,15 @@ LanguageTextArray dataTooltips = {
     "Afficher ou masquer les mesures de performance en temps réel : charge CPU, statistiques de tampon et "
     "informations système.",
 };
+// What the account drawer holds, its button by the name it shows.
 LanguageTextArray accountTooltips = {
-    "Open your account: sign in, licence and updates.",
-    "Открыть учётную запись: вход, лицензия и обновления.",
-    "アカウントを開く：サインイン、ライセンス、アップデート。",
-    "Abrir sua conta: login, licença e atualizações.",
-    "Konto öffnen: Anmeldung, Lizenz und Updates.",
-    "Abrir tu cuenta: inicio de sesión, licencia y actualizaciones.",
-    "Ouvrir votre compte : connexion, licence et mises à jour.",
+    "Open the account drawer: contact links, CHECK FOR UPDATES and the version number.",
+    "Открыть панель аккаунта: контактные ссылки, ПРОВЕРИТЬ ОБНОВЛЕНИЯ и номер версии.",
+    "アカウントのドロワーを開きます：連絡先リンク、「アップデートを確認」、バージョン番号。",
+    "Abrir a gaveta da conta: links de contato, VERIFICAR ATUALIZAÇÕES e o número da versão.",
+    "Konto\u2011Bereich öffnen: Kontaktlinks, NACH UPDATES SUCHEN und die Versionsnummer.",
+    "Abrir el panel de la cuenta: enlaces de contacto, BUSCAR ACTUALIZACIONES y el número de versión.",
+    "Ouvrir le volet du compte : liens de contact, RECHERCHER DES MISES À JOUR et le numéro de version.",
 };
 
 #define ORVALENT_ICON(body)                                                                                            \

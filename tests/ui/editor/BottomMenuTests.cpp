@@ -2,6 +2,9 @@
 #include "EditorTestSupport.h"
 #include "TestSupport.h"
 #include "TopBarTestSupport.h"
+#include "ComponentSearch.h"
+#include "services/ui/FreeAccountPanelComponent.h"
+#include "ui/TooltipTestSupport.h"
 #include "services/TaskDispatcherServices.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/BottomMenuComponent.h"
@@ -160,6 +163,53 @@ TEST (BottomMenu, ManualHasItsOwnTooltipInEachLanguage)
     setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     testsupport::pumpMessages (40);
     EXPECT_EQ (f.popup().getManualButton().getTooltip(), "Open the user manual");
+}
+
+// ACCOUNT's tooltip names what its drawer holds, in every language: the contact links, the drawer's own CHECK FOR
+// UPDATES caption and the version; no sign-in and no licence, which the drawer does not have.
+TEST (BottomMenu, AccountTooltipNamesWhatItsDrawerHolds)
+{
+    MenuFixture f (false);
+    juce::Component host; // the drawers open only in an editor that has a parent
+    host.setSize (960, 780);
+    host.addAndMakeVisible (*f.editor);
+    f.menu().getMenuButton().triggerClick();
+    testsupport::pumpMessages (20);
+    f.popup().getAccountButton().triggerClick();
+    testsupport::pumpMessages (40);
+    auto* drawer = testsupport::findDescendant<FreeAccountPanelComponent> (*f.editor);
+    ASSERT_NE (drawer, nullptr);
+    for (auto* link : std::initializer_list<juce::Component*> { &drawer->getEmailLink(), &drawer->getCommunityLink(),
+                                                                &drawer->getWebsiteLink() })
+        EXPECT_TRUE (link->isVisible());
+    EXPECT_TRUE (drawer->getVersionLabel().getText().isNotEmpty());
+
+    juce::StringArray tooltips;
+    for (int language = 0; language < 7; ++language)
+    {
+        setCurrentLanguageIndex (f.processor->getMainParameters(), language);
+        testsupport::pumpMessages (40);
+        const auto tooltip = f.popup().getAccountButton().getTooltip();
+        const auto check = drawer->getCheckForUpdatesButton().getButtonText();
+        EXPECT_EQ (check, LocaleManager::getInstance().translate ("accountpanel_check_for_updates")) << language;
+        EXPECT_TRUE (tooltip.contains (check)) << language << ": " << tooltip;
+        tooltips.add (tooltip);
+    }
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
+    testsupport::pumpMessages (40);
+    EXPECT_TRUE (tooltiptest::translatedInEveryLanguage (tooltips));
+    EXPECT_TRUE (tooltips[0].contains ("contact links") && tooltips[0].contains ("version")) << tooltips[0];
+    for (const auto* promise : { "sign in", "licen" })
+        EXPECT_FALSE (tooltips[0].containsIgnoreCase (promise)) << tooltips[0];
+
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+    tooltiptest::TooltipWindowCheck window;
+    for (int language = 0; language < 7; ++language)
+        EXPECT_TRUE (window.drawsWhole (tooltips[language])) << language;
+    for (const auto& [language, code] : { std::pair { 0, "en" }, { 4, "de" }, { 2, "jp" } })
+        window.savePicture (tooltips[language], "editor", juce::String ("tooltip-account-") + code);
+    host.removeAllChildren();
 }
 
 TEST (BottomMenu, ColorWithTheColourDrawerOpenClosesItAndThePopup)
