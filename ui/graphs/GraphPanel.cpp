@@ -271,7 +271,7 @@ std::vector<juce::Component*> GraphPanel::getSelectorButtons() const
 
 juce::String GraphPanel::getGraphTitle (GraphKind kind) const { return getGraphTitleText (kind, parameters); }
 
-juce::String GraphPanel::getGraphTooltip (GraphKind kind) const { return getGraphTooltipText (kind, parameters); }
+juce::String GraphPanel::getGraphTooltip (GraphKind kind) const { return getGraphTooltipText (kind); }
 
 juce::String getGraphTitleText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
 {
@@ -286,7 +286,22 @@ juce::String getGraphTitleText (GraphKind kind, juce::AudioProcessorValueTreeSta
     return {};
 }
 
-juce::String getGraphTooltipText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
+juce::String getGraphTooltipText (GraphKind kind)
+{
+    // A selector button shows or hides its kind's tile; the tile's OPEN button opens the window.
+    static const char* const keys[] = {
+        "graphpanel_selector_vectorscope_tooltip", "graphpanel_selector_polar_sample_tooltip",
+        "graphpanel_selector_polar_level_tooltip", "graphpanel_selector_spectrum_tooltip",
+        "graphpanel_selector_spectrogram_tooltip", "graphpanel_selector_waveform_tooltip",
+        "graphpanel_selector_metering_tooltip",    "graphpanel_selector_loudness_tooltip"
+    };
+    static_assert (std::size (keys) == GraphPanel::numSelectorButtons);
+    const auto index = (int) kind;
+    return index >= 0 && index < GraphPanel::numSelectorButtons ? LocaleManager::getInstance().translate (keys[index])
+                                                                : juce::String();
+}
+
+juce::String getGraphWindowTooltipText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
 {
     const auto index = (int) kind;
     if (kind == GraphKind::spectrogram)

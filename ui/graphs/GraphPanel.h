@@ -284,5 +284,8 @@ private:
 /** The caption of a kind's selector button in the current language of the tree ("MOBILE" for that
     kind, empty for none). */
 juce::String getGraphTitleText (GraphKind, juce::AudioProcessorValueTreeState&);
-/** The tooltip of a kind's selector button in the current language of the tree. */
-juce::String getGraphTooltipText (GraphKind, juce::AudioProcessorValueTreeState&);
+/** The tooltip of a kind's selector button (it shows or hides the kind's tile) in the interface language; empty for
+    a kind without a button. */
+juce::String getGraphTooltipText (GraphKind);
+/** The tooltip of the button that opens a kind's window, in the current language of the tree. */
+juce::String getGraphWindowTooltipText (GraphKind, juce::AudioProcessorValueTreeState&);

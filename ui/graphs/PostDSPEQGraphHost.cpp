@@ -308,7 +308,7 @@ juce::String PostDSPEQGraphHost::getViewButtonText (int viewId)
 
 juce::String PostDSPEQGraphHost::getViewTooltip (int viewId)
 {
-    return getGraphTooltipText (kindOfView (viewId), apvts);
+    return getGraphWindowTooltipText (kindOfView (viewId), apvts);
 }
 
 void PostDSPEQGraphHost::setViewButtonText (int viewId, const juce::String& text)

@@ -125,13 +125,18 @@ LanguageTextArray waveformTooltip = {
     "l’inspection des transitoires et du timing."
 };
 LanguageTextArray meteringTooltip = {
-    "Open Metering window. Provides level and loudness measurement in a dedicated view.",
-    "Открыть окно измерений. Предоставляет измерения уровня и громкости в отдельной панели.",
-    "メータリングウィンドウを開きます。レベルとラウドネスの計測を専用ビューで提供します。",
-    "Abrir a janela de medição. Fornece medição de nível e sonoridade em uma vista dedicada.",
-    "Metering‑Fenster öffnen. Stellt Pegel‑ und Lautheitsmessung in einer eigenen Ansicht bereit.",
-    "Abrir ventana de medición. Proporciona medición de nivel y sonoridad en una vista dedicada.",
-    "Ouvrir la fenêtre de mesure. Fournit la mesure de niveau et de sonie dans une vue dédiée."
+    "Open Metering window. Shows input and output peak and RMS levels and the gain reduction in a dedicated view.",
+    "Открыть окно измерений. Показывает пиковые и RMS\u2011уровни входа и выхода и понижение усиления в отдельной "
+    "панели.",
+    "メータリングウィンドウを開きます。入力と出力のピーク値とRMSレベル、ゲインリダクションを専用ビューで表示します。",
+    "Abrir a janela de medição. Mostra os níveis de pico e RMS da entrada e da saída e a redução de ganho em uma vista "
+    "dedicada.",
+    "Metering\u2011Fenster öffnen. Zeigt Peak\u2011 und RMS\u2011Pegel von Ein\u2011 und Ausgang sowie die "
+    "Verstärkungsreduktion in einer eigenen Ansicht.",
+    "Abrir ventana de medición. Muestra los niveles de pico y RMS de entrada y salida y la reducción de ganancia en "
+    "una vista dedicada.",
+    "Ouvrir la fenêtre de mesure. Affiche les niveaux crête et RMS d\u2019entrée et de sortie et la réduction de gain "
+    "dans une vue dédiée."
 };
 LanguageTextArray loudnessTooltip = {
     "Open Loudness window. Displays ITU-R BS.1770 loudness meters showing Momentary, Short-term, Integrated loudness, "

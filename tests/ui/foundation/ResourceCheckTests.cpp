@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2843 }, { "ru", 2842 }, { "jp", 2844 }, { "pt", 2842 },
-                                                 { "de", 2840 }, { "es", 2842 }, { "fr", 2842 } };
+    const std::map<std::string, size_t> counts { { "en", 2851 }, { "ru", 2850 }, { "jp", 2852 }, { "pt", 2850 },
+                                                 { "de", 2848 }, { "es", 2850 }, { "fr", 2850 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))

@@ -1,5 +1,10 @@
 #include "GraphPanelTestSupport.h"
+#include "ComponentSearch.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
 #include "ui/graphs/GraphHeaderBar.h"
+#include "ui/graphs/WindowButtonPanel.h"
+#include "ui/views/MeterContainerWithSliders.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
 
 #include <cmath>
@@ -237,8 +242,97 @@ TEST_F (GraphPanelTest, TitlesFollowTheLanguage)
     }
     EXPECT_EQ (p.getGraphTitle ((GraphKind) 42), juce::String());
     setCurrentLanguageIndex (processor->getMainParameters(), 0);
-    EXPECT_EQ (p.getGraphTooltip (GraphKind::spectrogram), "Open spectrogram window");
-    EXPECT_TRUE (p.getGraphTooltip (GraphKind::vectorscope).startsWith ("Open Vectorscope window."));
+    EXPECT_TRUE (p.getGraphTooltip (GraphKind::spectrogram).startsWith ("Show or hide the Spectrogram graph"));
+    EXPECT_TRUE (p.getGraphTooltip (GraphKind::vectorscope).startsWith ("Show or hide the Vectorscope graph"));
+    EXPECT_EQ (p.getGraphTooltip (GraphKind::mobile), juce::String());
+}
+
+// A selector button shows or hides its kind's tile, and says so in every language; the tile's OPEN button and the
+// window buttons keep their "Open ... window" texts. METERING's texts name what its tile shows: peak and RMS levels
+// and the gain reduction (loudness is the LOUD tile's).
+TEST_F (GraphPanelTest, SelectorTooltipsShowOrHideTheTileAndOpenKeepsTheWindowTexts)
+{
+    constexpr int kinds = GraphPanel::numSelectorButtons;
+    std::vector<GraphKind> all;
+    for (int kind = 0; kind < kinds; ++kind)
+        all.push_back ((GraphKind) kind);
+    graphpaneltest::seedLayout (*processor, GraphLayout::PanelMode::full, all);
+    auto& p = makePanel();
+    ASSERT_EQ (p.getNumTiles(), kinds);
+    juce::Component top;
+    top.setSize (800, 600);
+    WindowButtonPanel windowButtons (processor->getMainParameters(), *processor);
+    top.addAndMakeVisible (windowButtons);
+
+    auto* meteringTile = p.findTile (GraphKind::metering);
+    ASSERT_NE (meteringTile, nullptr);
+    auto* meters = testsupport::findDescendant<MeterContainerWithSliders> (*meteringTile);
+    ASSERT_NE (meters, nullptr);
+    EXPECT_NE (meters->inputSection, nullptr);
+    EXPECT_NE (meters->outputSection, nullptr);
+    EXPECT_NE (meters->reductionSection, nullptr) << "the tile shows the gain reduction";
+
+    const char* const codes[] = { "en", "ru", "jp", "pt", "de", "es", "fr" };
+    std::vector<juce::StringArray> selector ((size_t) kinds), window ((size_t) kinds);
+    for (int language = 0; language < 7; ++language)
+    {
+        SCOPED_TRACE (codes[language]);
+        setCurrentLanguageIndex (processor->getMainParameters(), language);
+        ASSERT_TRUE (LocaleManager::getInstance().loadEmbeddedLanguage (codes[language]));
+        testsupport::pumpMessages (30);
+        const auto open = LocaleManager::getInstance().translate ("graphpanel_open_tooltip");
+        for (int kind = 0; kind < kinds; ++kind)
+        {
+            auto* button = dynamic_cast<juce::Button*> (p.getSelectorButtons()[(size_t) kind]);
+            ASSERT_NE (button, nullptr);
+            auto* tile = p.findTile ((GraphKind) kind);
+            ASSERT_NE (tile, nullptr);
+            const auto shown = button->getTooltip();
+            const auto windowText = windowButtons.getPopup().getWindowButton (kind).getTooltip();
+            EXPECT_EQ (tile->getOpenButton().getTooltip(), open) << kind;
+            EXPECT_NE (shown, open) << kind;
+            EXPECT_NE (shown, windowText) << kind;
+            EXPECT_TRUE (windowText.isNotEmpty()) << kind;
+            selector[(size_t) kind].add (shown);
+            window[(size_t) kind].add (windowText);
+        }
+    }
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    testsupport::pumpMessages (30);
+
+    for (int kind = 0; kind < kinds; ++kind)
+    {
+        SCOPED_TRACE (kind);
+        EXPECT_TRUE (tooltiptest::translatedInEveryLanguage (selector[(size_t) kind]));
+        EXPECT_TRUE (selector[(size_t) kind][0].startsWith ("Show or hide the ")) << selector[(size_t) kind][0];
+        EXPECT_TRUE (window[(size_t) kind][0].startsWith ("Open ")) << window[(size_t) kind][0];
+    }
+    EXPECT_TRUE (tooltiptest::translatedInEveryLanguage (window[(size_t) GraphKind::metering]));
+    for (const auto& english : { selector[(size_t) GraphKind::metering][0], window[(size_t) GraphKind::metering][0] })
+    {
+        EXPECT_TRUE (english.contains ("peak and RMS levels") && english.contains ("gain reduction")) << english;
+        EXPECT_FALSE (english.contains ("loudness measurement")) << english;
+    }
+    top.removeAllChildren();
+
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "the tooltip is a window of its own";
+    tooltiptest::TooltipWindowCheck tooltip;
+    for (int language = 0; language < 7; ++language)
+    {
+        EXPECT_TRUE (tooltip.drawsWhole (window[(size_t) GraphKind::metering][language])) << language;
+        for (int kind = 0; kind < kinds; ++kind)
+            EXPECT_TRUE (tooltip.drawsWhole (selector[(size_t) kind][language])) << language << " " << kind;
+    }
+    for (const auto& [language, code] : { std::pair { 0, "en" }, { 4, "de" }, { 2, "jp" } })
+    {
+        tooltip.savePicture (selector[(size_t) GraphKind::metering][language], "graphs",
+                             juce::String ("tooltip-selector-metering-") + code);
+        tooltip.savePicture (window[(size_t) GraphKind::metering][language], "graphs",
+                             juce::String ("tooltip-window-metering-") + code);
+    }
+    tooltip.savePicture (selector[(size_t) GraphKind::vectorscope][0], "graphs", "tooltip-selector-vectorscope-en");
 }
 
 TEST_F (GraphPanelTest, NarrowSpectrogramButtonShowsTheShortText)
