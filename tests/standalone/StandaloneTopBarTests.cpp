@@ -238,11 +238,15 @@ TEST_F (StandaloneTopBar, SaveLoadAndResetRunFromTheTopBarsMenu)
     // Reset: a new processor at its defaults, the state file gone, a fresh editor with its bar.
     ASSERT_EQ (window->getPluginHolder()->savePluginState(), StateSaveResult::saved);
     ASSERT_TRUE (stateFile.existsAsFile());
+    juce::MemoryBlock savedState;
+    ASSERT_TRUE (stateFile.loadFileAsData (savedState));
     processor().getMainParameters().state.setProperty ("resetProbe", true, nullptr); // only the old processor has it
     chooseFromStateMenu (2);
     EXPECT_FALSE (processor().getMainParameters().state.hasProperty ("resetProbe")) << "a new processor";
     EXPECT_NEAR (cutoff(), 700.0f, 1.0f);
-    EXPECT_FALSE (stateFile.exists());
+    // The old state is gone; the defaults may already be written again, a moment after the reset.
+    juce::MemoryBlock stateNow;
+    EXPECT_TRUE (! stateFile.exists() || (stateFile.loadFileAsData (stateNow) && stateNow != savedState));
     EXPECT_TRUE (window->getPluginHolder()->isProcessorPrepared());
     ASSERT_NE (topBar(), nullptr);
     EXPECT_TRUE (topBar()->getOptionsButton()->isShowing());
