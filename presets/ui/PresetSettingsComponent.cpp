@@ -27,24 +27,26 @@ LanguageTextArray driveTexts = { "FACTORY PRESET DRIVE",
 LanguageTextArray closeTexts = { "Close", "Закрыть", "閉じる", "Fechar", "Schließen", "Cerrar", "Fermer" };
 LanguageTextArray descriptionTexts = {
     "Controls how a factory preset's built-in drive is applied. Neutral loads drive at 0 dB so you set your own; "
-    "Baseline keeps the preset's tuned drive. Personalized scales it to your hearing profile.",
+    "Baseline keeps the preset's tuned drive. Personalized loads the preset's drive as Baseline does: this product has "
+    "no hearing profile.",
     "Определяет, как применяется встроенный drive заводского пресета. «Нейтрально» загружает drive на 0 dB, чтобы вы "
-    "задали свой; «Базовый» сохраняет настроенный drive пресета. «Персонально» масштабирует его по вашему слуховому "
-    "профилю.",
+    "задали свой; «Базовый» сохраняет настроенный drive пресета. «Персонально» загружает drive пресета так же, как "
+    "«Базовый»: слухового профиля в этом продукте нет.",
     "ファクトリープリセットの内蔵ドライブの適用方法を設定します。ニュートラルはドライブを0 "
-    "dBで読み込み、ご自身で設定できます。"
-    "ベースラインはプリセットの調整済みドライブを保持します。パーソナライズは聴力プロファイルに合わせて調整します。",
+    "dBで読み込み、ご自身で設定できます。ベースラインはプリセットの調整済みドライブを保持します。パーソナライズはベース"
+    "ラインと同じくプリセットのドライブを読み込みます（この製品には聴力プロファイルはありません）。",
     "Controla como o drive integrado de uma predefinição de fábrica é aplicado. Neutro carrega o drive em 0 dB para "
-    "você definir o seu; Baseline mantém o drive ajustado da predefinição. Personalizado o adapta ao seu perfil "
-    "auditivo.",
+    "você definir o seu; Baseline mantém o drive ajustado da predefinição. Personalizado carrega o drive da "
+    "predefinição como o Baseline: este produto não tem perfil auditivo.",
     "Legt fest, wie der integrierte Drive eines Werks-Presets angewendet wird. Neutral lädt den Drive mit 0 dB, damit "
-    "Sie ihn selbst einstellen; Baseline behält den abgestimmten Drive des Presets. Personalisiert skaliert ihn nach "
-    "Ihrem Hörprofil.",
-    "Controla cómo se aplica el drive integrado de un preset de fábrica. Neutral carga el drive a 0 dB para que "
-    "ajuste el suyo; Baseline mantiene el drive ajustado del preset. Personalizado lo adapta a su perfil auditivo.",
+    "Sie ihn selbst einstellen; Baseline behält den abgestimmten Drive des Presets. Personalisiert lädt den Drive des "
+    "Presets wie Baseline: Dieses Produkt hat kein Hörprofil.",
+    "Controla cómo se aplica el drive integrado de un preset de fábrica. Neutral carga el drive a 0 dB para que ajuste "
+    "el suyo; Baseline mantiene el drive ajustado del preset. Personalizado carga el drive del preset igual que "
+    "Baseline: este producto no tiene perfil auditivo.",
     "Définit comment le drive intégré d'un préréglage d'usine est appliqué. Neutre charge le drive à 0 dB pour que "
-    "vous régliez le vôtre ; Baseline conserve le drive réglé du préréglage. Personnalisé l'adapte à votre profil "
-    "auditif.",
+    "vous régliez le vôtre ; Baseline conserve le drive réglé du préréglage. Personnalisé charge le drive du "
+    "préréglage comme Baseline : ce produit n'a pas de profil auditif.",
 };
 LanguageTextArray modeTexts[3] = {
     { "Baseline (built-in)", "Базовый (встроенный)", "ベースライン（内蔵）", "Baseline (integrado)",

@@ -49,6 +49,8 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::Label& getDriveLabel() noexcept { return driveLabel; }
     juce::Label& getDescriptionLabel() noexcept { return descriptionLabel; }
+    /** The description as written, before it is fitted to the label. */
+    const juce::String& getDescriptionText() const noexcept { return descriptionText; }
 
 private:
     void applyTexts();

@@ -189,6 +189,21 @@ TEST_F (DesktopOutputVolumeTest, WithoutAnEndpointTheSliderStartsDisabledUnlessF
     }
 }
 
+// ALWAYS SHOW VOLUME SLIDER is read when the section is built (with the audio settings drawer, the first time it
+// opens): a change made afterwards reaches the next section only.
+TEST_F (DesktopOutputVolumeTest, TheForcedSettingIsReadWhenTheSectionIsBuilt)
+{
+    volumes.removeAllEndpoints();
+    auto built = makeSection();
+    ASSERT_FALSE (built->getSlider()->isEnabled());
+
+    setVolumeSliderForced (tree.state, true);
+    testsupport::pumpMessages (10);
+    built->refreshFromSystem();
+    EXPECT_FALSE (built->getSlider()->isEnabled()) << "the section built before the change keeps what it read";
+    EXPECT_TRUE (makeSection()->getSlider()->isEnabled());
+}
+
 TEST_F (DesktopOutputVolumeTest, TheSliderFollowsAnEndpointThatComesAndGoes)
 {
     auto section = makeSection();

@@ -11,6 +11,7 @@
 #include "ui/graphs/GraphLayoutText.h"
 #include "ui/panels/InvisibleScrollViewport.h"
 #include "ui/widgets/IconSvgs.h"
+#include "ui/widgets/LabelFit.h"
 #include "core/MainParameterTable.h"
 
 namespace
@@ -34,13 +35,13 @@ LanguageTextArray animationPaused { "PAUSED", "ПАУЗА", "一時停止", "PAU
 LanguageTextArray closeTooltip { "X", "X", "X", "X", "X", "X", "X" };
 
 LanguageTextArray forceVolumeDescription {
-    "Keeps the system volume slider visible even when the output device does not report software volume control.",
-    "Оставляет системный регулятор громкости видимым, даже если устройство вывода не сообщает о программной регулировке громкости.",
-    "出力デバイスがソフトウェア音量制御を報告しない場合でも、システム音量スライダーを表示し続けます。",
-    "Mantém o controle de volume do sistema visível mesmo quando o dispositivo de saída não informa controle de volume por software.",
-    "Hält den System-Lautstärkeregler sichtbar, auch wenn das Ausgabegerät keine Software-Lautstärkeregelung meldet.",
-    "Mantiene visible el control de volumen del sistema aunque el dispositivo de salida no informe de control de volumen por software.",
-    "Garde le curseur de volume système visible même si le périphérique de sortie n'annonce pas de contrôle logiciel du volume." };
+    "Keeps the standalone program's volume slider usable even when the output device reports no volume control. Read when Audio Settings first opens; later changes apply at the next start.",
+    "Оставляет регулятор громкости отдельной программы доступным, даже если устройство вывода не сообщает о регулировке громкости. Читается при первом открытии настроек звука; позже — со следующего запуска.",
+    "出力デバイスが音量制御を報告しない場合でも、スタンドアロン版の音量スライダーを操作できるようにします。オーディオ設定を最初に開いたときに読み込まれ、その後の変更は次回の起動から反映されます。",
+    "Mantém utilizável o controle de volume do programa independente mesmo quando o dispositivo de saída não informa controle de volume. Lido ao abrir as configurações de áudio pela primeira vez; mudanças depois valem no próximo início.",
+    "Hält den Lautstärkeregler des eigenständigen Programms bedienbar, auch wenn das Ausgabegerät keine Lautstärkeregelung meldet. Gelesen beim ersten Öffnen der Audioeinstellungen; spätere Änderungen ab dem nächsten Start.",
+    "Mantiene utilizable el control de volumen del programa independiente aunque el dispositivo de salida no informe de control de volumen. Se lee al abrir los ajustes de audio por primera vez; los cambios posteriores, desde el próximo inicio.",
+    "Garde utilisable le curseur de volume du programme autonome même si le périphérique de sortie n'annonce pas de contrôle du volume. Lu à la première ouverture des réglages audio ; un changement ultérieur vaut au prochain démarrage." };
 LanguageTextArray newInstanceDescription {
     "How the GRAPHS panel opens in a new instance of this product: with the layout you used last, or empty.",
     "Как открывается панель GRAPHS в новом экземпляре этого продукта: с последней использованной раскладкой или пустой.",
@@ -50,30 +51,30 @@ LanguageTextArray newInstanceDescription {
     "Cómo se abre el panel GRAPHS en una nueva instancia de este producto: con el último diseño que usaste o vacío.",
     "Comment le panneau GRAPHS s'ouvre dans une nouvelle instance de ce produit : avec la dernière disposition utilisée, ou vide." };
 LanguageTextArray bufferDefenseDescription {
-    "Adds extra buffer-safety logic for stability on stressed systems; turn on if you hear dropouts.",
-    "Добавляет дополнительную защиту буфера для стабильности на нагруженных системах; включите, если слышны выпадения.",
-    "負荷の高いシステムでの安定性を高めるバッファ保護ロジックを追加します。音切れが聞こえる場合はオンにしてください。",
-    "Adiciona lógica extra de proteção do buffer para mais estabilidade em sistemas sobrecarregados; ative se ouvir falhas.",
-    "Fügt zusätzliche Puffer-Schutzlogik für Stabilität auf ausgelasteten Systemen hinzu; einschalten, wenn Aussetzer hörbar sind.",
-    "Añade lógica extra de protección del buffer para más estabilidad en sistemas saturados; actívalo si oyes cortes.",
-    "Ajoute une logique de protection du tampon pour plus de stabilité sur les systèmes chargés ; à activer en cas de coupures." };
+    "A switch kept for presets shared with other Orvalent products and stored with the state. This product's processing does not depend on it: ON and OFF sound the same.",
+    "Переключатель сохранён для пресетов, общих с другими продуктами Orvalent, и хранится вместе с состоянием. Обработка этого продукта от него не зависит: ВКЛ и ВЫКЛ звучат одинаково.",
+    "他の Orvalent 製品と共有するプリセットのために残されたスイッチで、状態と一緒に保存されます。この製品の処理はこれに依存せず、オンでもオフでも音は変わりません。",
+    "Uma chave mantida para presets compartilhados com outros produtos Orvalent e guardada com o estado. O processamento deste produto não depende dela: LIGADO e DESLIGADO soam iguais.",
+    "Ein Schalter, der für mit anderen Orvalent-Produkten geteilte Presets erhalten bleibt und mit dem Zustand gespeichert wird. Die Verarbeitung dieses Produkts hängt nicht von ihm ab: EIN und AUS klingen gleich.",
+    "Un interruptor que se conserva para los presets compartidos con otros productos Orvalent y se guarda con el estado. El procesamiento de este producto no depende de él: ENCENDIDO y APAGADO suenan igual.",
+    "Un interrupteur conservé pour les préréglages partagés avec d'autres produits Orvalent et enregistré avec l'état. Le traitement de ce produit n'en dépend pas : MARCHE et ARRÊT sonnent pareil." };
 LanguageTextArray animationDescription {
-    "Plays or pauses background interface animation; pausing frees CPU and never affects audio.",
-    "Воспроизводит или приостанавливает фоновую анимацию интерфейса; пауза освобождает CPU и никогда не влияет на звук.",
-    "インターフェースの背景アニメーションを再生または一時停止します。一時停止するとCPUを節約でき、オーディオには影響しません。",
-    "Reproduz ou pausa a animação de fundo da interface; pausar libera CPU e nunca afeta o áudio.",
-    "Spielt die Hintergrundanimation der Oberfläche ab oder pausiert sie; Pausieren spart CPU und beeinflusst das Audio nie.",
-    "Reproduce o pausa la animación de fondo de la interfaz; pausarla libera CPU y nunca afecta al audio.",
-    "Lit ou met en pause l'animation d'arrière-plan de l'interface ; la pause libère du CPU et n'affecte jamais l'audio." };
+    "Plays or pauses the moving backgrounds; Crossfeed (the default) and the four pictures after it in the list stay still either way. Never affects audio.",
+    "Воспроизводит или приостанавливает движущиеся фоны; «Кроссфид» (по умолчанию) и четыре картинки после него в списке неподвижны в любом случае. Не влияет на звук.",
+    "動く背景を再生または一時停止します。クロスフィード（既定）と、一覧でその後に続く4つの画像はどちらの場合も静止しています。オーディオには影響しません。",
+    "Reproduz ou pausa os fundos que se movem; Crossfeed (o padrão) e as quatro imagens seguintes da lista ficam paradas de qualquer forma. Nunca afeta o áudio.",
+    "Spielt die bewegten Hintergründe ab oder pausiert sie; Crossfeed (Standard) und die vier Bilder danach in der Liste stehen in jedem Fall still. Beeinflusst das Audio nie.",
+    "Reproduce o pausa los fondos que se mueven; Crossfeed (el predeterminado) y las cuatro imágenes que le siguen en la lista quedan quietas en cualquier caso. Nunca afecta al audio.",
+    "Lit ou met en pause les arrière-plans animés ; Crossfeed (par défaut) et les quatre images qui le suivent dans la liste restent fixes dans tous les cas. N'affecte jamais l'audio." };
 
 LanguageTextArray forceVolumeTooltip {
-    "Force the system volume slider to stay visible even when the output device does not advertise software volume control.",
-    "Принудительно отображать ползунок системной громкости, даже если устройство вывода не сообщает о поддержке программного управления громкостью.",
-    "出力デバイスがソフトウェアボリューム制御を通知しない場合でも、システムボリュームスライダーを強制的に表示します。",
-    "Forçar a exibição do controlo deslizante de volume do sistema mesmo quando o dispositivo de saída não anuncia controlo de volume por software.",
-    "Systemlautstärke-Schieberegler immer anzeigen, auch wenn das Ausgabegerät keine Software-Lautstärkeregelung meldet.",
-    "Forzar que el control deslizante de volumen del sistema permanezca visible aunque el dispositivo de salida no anuncie control de volumen por software.",
-    "Forcer l'affichage du curseur de volume système même lorsque le périphérique de sortie n'annonce pas de contrôle logiciel du volume." };
+    "Keeps the volume slider in the standalone program's audio settings usable even when the output device does not advertise software volume control. The plug-in has no volume slider, so there it changes nothing. Read when the audio settings are first opened; a change made after that applies the next time the program starts.",
+    "Оставляет регулятор громкости в настройках звука отдельной программы доступным, даже если устройство вывода не сообщает о поддержке программного управления громкостью. В плагине регулятора громкости нет, поэтому там настройка ничего не меняет. Читается при первом открытии настроек звука; изменение, сделанное позже, вступает в силу при следующем запуске программы.",
+    "出力デバイスがソフトウェア音量制御を通知しない場合でも、スタンドアロン版のオーディオ設定にある音量スライダーを操作できるようにします。プラグインには音量スライダーがないため、プラグインでは何も変わりません。オーディオ設定を最初に開いたときに読み込まれ、その後の変更はプログラムの次回起動時に反映されます。",
+    "Mantém utilizável o controle de volume nas configurações de áudio do programa independente mesmo quando o dispositivo de saída não anuncia controle de volume por software. O plug-in não tem controle de volume, então nele isto não muda nada. Lido quando as configurações de áudio são abertas pela primeira vez; uma mudança feita depois vale a partir do próximo início do programa.",
+    "Hält den Lautstärkeregler in den Audioeinstellungen des eigenständigen Programms bedienbar, auch wenn das Ausgabegerät keine Software-Lautstärkeregelung meldet. Das Plug-in hat keinen Lautstärkeregler, dort ändert die Einstellung nichts. Gelesen beim ersten Öffnen der Audioeinstellungen; eine spätere Änderung gilt ab dem nächsten Programmstart.",
+    "Mantiene utilizable el control de volumen de los ajustes de audio del programa independiente aunque el dispositivo de salida no anuncie control de volumen por software. El plugin no tiene control de volumen, así que allí no cambia nada. Se lee al abrir los ajustes de audio por primera vez; un cambio posterior se aplica en el próximo inicio del programa.",
+    "Garde utilisable le curseur de volume des réglages audio du programme autonome même lorsque le périphérique de sortie n'annonce pas de contrôle logiciel du volume. Le plug-in n'a pas de curseur de volume : il n'y change rien. Lu à la première ouverture des réglages audio ; un changement ultérieur s'applique au prochain démarrage du programme." };
 LanguageTextArray newInstanceTooltip {
     "Choose whether a new plugin instance starts with your last graph layout or with an empty GRAPHS panel. Existing instances keep their own layout either way.",
     "Выберите, будет ли новый экземпляр плагина запускаться с вашей последней раскладкой графиков или с пустой панелью GRAPHS. Существующие экземпляры в любом случае сохраняют свою раскладку.",
@@ -83,21 +84,21 @@ LanguageTextArray newInstanceTooltip {
     "Elige si una nueva instancia del plugin empieza con tu último diseño de gráficos o con un panel GRAPHS vacío. Las instancias existentes conservan su propio diseño en ambos casos.",
     "Choisissez si une nouvelle instance du plugin démarre avec votre dernière disposition de graphes ou avec un panneau GRAPHS vide. Les instances existantes conservent leur propre disposition dans les deux cas." };
 LanguageTextArray bufferDefenseTooltip {
-    "Additional buffer-safety logic for extra stability on stressed systems. Enable when experiencing audio dropouts or system instability.",
-    "Дополнительная логика безопасности буфера для повышенной стабильности на нагруженных системах. Включайте при обрывах аудио или нестабильности системы.",
-    "負荷の高いシステムでの安定性を高める追加のバッファ保護ロジックです。音切れやシステム不安定が発生する場合に有効化してください。",
-    "Lógica adicional de segurança de buffer para maior estabilidade em sistemas sob estresse. Ative ao experimentar quedas de áudio ou instabilidade do sistema.",
-    "Zusätzliche Puffer‑Schutzlogik für mehr Stabilität auf ausgelasteten Systemen. Bei Audio‑Aussetzern oder Systeminstabilität aktivieren.",
-    "Lógica adicional de protección de búfer para mayor estabilidad en sistemas exigidos. Actívelo si experimenta cortes de audio o inestabilidad del sistema.",
-    "Logique supplémentaire de protection du tampon pour une stabilité accrue sur les systèmes sollicités. À activer en cas de coupures audio ou d’instabilité du système." };
+    "Kept for presets shared with other Orvalent products and stored with the program's state. This product's processing does not depend on it: ON and OFF sound the same, and neither prevents dropouts here.",
+    "Сохранён для пресетов, общих с другими продуктами Orvalent, и хранится вместе с состоянием программы. Обработка этого продукта от него не зависит: ВКЛ и ВЫКЛ звучат одинаково, и ни то ни другое здесь не устраняет выпадения звука.",
+    "他の Orvalent 製品と共有するプリセットのために残され、プログラムの状態と一緒に保存されます。この製品の処理はこれに依存しません。オンとオフで音は同じで、どちらも音切れを防ぐものではありません。",
+    "Mantida para presets compartilhados com outros produtos Orvalent e guardada com o estado do programa. O processamento deste produto não depende dela: LIGADO e DESLIGADO soam iguais, e nenhum dos dois evita falhas de áudio aqui.",
+    "Bleibt für mit anderen Orvalent-Produkten geteilte Presets erhalten und wird mit dem Zustand des Programms gespeichert. Die Verarbeitung dieses Produkts hängt nicht davon ab: EIN und AUS klingen gleich, und keines von beiden verhindert hier Aussetzer.",
+    "Se conserva para los presets compartidos con otros productos Orvalent y se guarda con el estado del programa. El procesamiento de este producto no depende de él: ENCENDIDO y APAGADO suenan igual, y ninguno evita aquí los cortes de audio.",
+    "Conservé pour les préréglages partagés avec d'autres produits Orvalent et enregistré avec l'état du programme. Le traitement de ce produit n'en dépend pas : MARCHE et ARRÊT sonnent pareil, et aucun des deux n'évite ici les coupures audio." };
 LanguageTextArray animationTooltip {
-    "UI animation processing control. Disable to reclaim CPU during heavy sessions. Does not affect audio processing.",
-    "Управление обработкой анимации интерфейса. Отключите, чтобы освободить ресурсы CPU в тяжелых сессиях. Не влияет на обработку аудио.",
-    "UI アニメーション処理の制御です。重いセッションでは無効化して CPU を節約できます。オーディオ処理には影響しません。",
-    "Controle do processamento de animações da interface. Desative para recuperar CPU durante sessões pesadas. Não afeta o processamento de áudio.",
-    "Steuerung der UI‑Animation. Zum Einsparen von CPU in großen Sitzungen deaktivieren. Beeinflusst die Audiobearbeitung nicht.",
-    "Control del procesamiento de animación de la interfaz. Desactívelo para liberar CPU en sesiones pesadas. No afecta al procesamiento de audio.",
-    "Contrôle du traitement des animations de l’interface. Désactivez‑le pour libérer du CPU lors de sessions lourdes. N’affecte pas le traitement audio." };
+    "Plays or pauses the backgrounds that move. Crossfeed (the default), Sondergap, Sound Ripples, Synth Terrain and Hack Hearing Pulse are still pictures and look the same either way. Pausing frees CPU; it never affects audio processing.",
+    "Воспроизводит или приостанавливает движущиеся фоны. «Кроссфид» (по умолчанию), Sondergap, «Звуковая рябь», «Синтезированный рельеф» и «Пульс слуха» — неподвижные картинки и в обоих режимах выглядят одинаково. Пауза освобождает CPU и никогда не влияет на обработку звука.",
+    "動く背景を再生または一時停止します。クロスフィード（既定）、Sondergap、サウンドの波紋、シンセ地形、ヒアリングパルスは静止画のため、どちらでも見た目は変わりません。一時停止すると CPU を節約できます。オーディオ処理には影響しません。",
+    "Reproduz ou pausa os fundos que se movem. Crossfeed (o padrão), Sondergap, Ondas sonoras, Relevo sintético e Pulso auditivo são imagens paradas e ficam iguais nos dois casos. Pausar libera CPU; nunca afeta o processamento de áudio.",
+    "Spielt die bewegten Hintergründe ab oder pausiert sie. Crossfeed (Standard), Sondergap, Klangwellen, Synth-Landschaft und Hörpuls sind Standbilder und sehen in beiden Fällen gleich aus. Pausieren spart CPU; die Audiobearbeitung beeinflusst es nie.",
+    "Reproduce o pausa los fondos que se mueven. Crossfeed (el predeterminado), Sondergap, Ondas de sonido, Relieve sintético y Pulso auditivo son imágenes fijas y se ven igual en ambos casos. Pausar libera CPU; nunca afecta al procesamiento de audio.",
+    "Lit ou met en pause les arrière-plans animés. Crossfeed (par défaut), Sondergap, Ondes sonores, Relief synthétique et Pulsation auditive sont des images fixes et restent identiques dans les deux cas. La pause libère du CPU ; elle n'affecte jamais le traitement audio." };
 // clang-format on
 
 const juce::Identifier forceVolumeId { forceVolumeSliderProperty };
@@ -142,19 +143,33 @@ SettingDescriptionLabel::SettingDescriptionLabel()
 
 int SettingDescriptionLabel::getPreferredHeight (int width) const
 {
-    const auto borders = getBorderSize();
-    const auto textWidth = width - borders.getLeftAndRight();
-    if (getText().isEmpty() || textWidth <= 0)
+    const auto lines = getLinesAt (width).size();
+    if (lines == 0)
         return 0;
+    return getBorderSize().getTopAndBottom() +
+           juce::roundToInt ((float) juce::jlimit (1, 3, lines) * getFont().getHeight()) + 1;
+}
 
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::topLeft);
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.append (getText(), getFont());
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) textWidth, 10000000.0f);
-    const auto lines = juce::jlimit (1, 3, layout.getNumLines());
-    return borders.getTopAndBottom() + juce::roundToInt ((float) lines * getFont().getHeight()) + 1;
+juce::StringArray SettingDescriptionLabel::getLinesAt (int width) const
+{
+    const auto textWidth = width - getBorderSize().getLeftAndRight();
+    if (getText().isEmpty() || textWidth <= 0)
+        return {};
+    return wrapTextLines (getText(), getFont(), (float) textWidth);
+}
+
+void SettingDescriptionLabel::paint (juce::Graphics& g)
+{
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds()).toFloat();
+    const auto textFont = getFont();
+    const auto lines = getLinesAt (getWidth());
+    const auto shown = juce::jmin (lines.size(), juce::jmax (1, (int) (area.getHeight() / textFont.getHeight())));
+    g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (textFont);
+    for (int i = 0; i < shown; ++i)
+        g.drawText (lines[i],
+                    area.withY (area.getY() + (float) i * textFont.getHeight()).withHeight (textFont.getHeight()),
+                    juce::Justification::centredLeft, false);
 }
 
 //==============================================================================

@@ -18,7 +18,8 @@ namespace Migration
 class Registry;
 }
 
-/** A card's description: plain 12 px text, at most three lines tall. */
+/** A card's description: plain 12 px text, at most three lines tall. Its lines break at spaces and, in
+    Japanese, between characters (the framework's label breaks only at spaces). */
 class SettingDescriptionLabel : public juce::Label
 {
 public:
@@ -26,6 +27,11 @@ public:
 
     /** Height of the text wrapped to the width (1 to 3 lines plus the borders); 0 without text or room. */
     int getPreferredHeight (int width) const;
+
+    /** The text's lines at that width of the label, as painted (all of them, even past the height). */
+    juce::StringArray getLinesAt (int width) const;
+
+    void paint (juce::Graphics& g) override;
 };
 
 /** One collapsible setting: a title with a chevron, a control on the header line and, when expanded,

@@ -115,3 +115,33 @@ TEST (PresetSettingsCard, TheGearOpensAndClosesTheCardOnTheDialogLayer)
     testsupport::pumpMessages (10);
     EXPECT_EQ (f.panel->getSettingsCard(), nullptr);
 }
+
+// The description in every language: translated (none left in English) and fitted whole into its label, every
+// line inside the box at the fitted font.
+TEST (PresetSettingsCard, TheDescriptionIsTranslatedAndFitsItsBoxInEveryLanguage)
+{
+    ScopedInterfaceFonts fonts;
+    auto processor = testsupport::makeProcessor();
+    auto& tree = processor->getMainParameters();
+    PresetSettingsComponent card (tree);
+    const auto english = card.getDescriptionText();
+
+    for (int language = 0; language < 7; ++language)
+    {
+        setCurrentLanguageIndex (tree, language);
+        card.localeChanged();
+        const auto written = card.getDescriptionText();
+        if (language > 0)
+            EXPECT_NE (written, english) << language << " is left in English";
+
+        auto& label = card.getDescriptionLabel();
+        const auto box = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+        juce::StringArray lines;
+        lines.addLines (label.getText());
+        EXPECT_EQ (lines.joinIntoString ({}).removeCharacters (" "), written.removeCharacters (" ")) << language;
+        EXPECT_LE ((float) lines.size() * label.getFont().getHeight(), box.getHeight() + 0.5f) << language;
+        for (const auto& line : lines)
+            EXPECT_LE (label.getFont().getStringWidthFloat (line), box.getWidth() + 0.5f) << language << " " << line;
+    }
+    setCurrentLanguageIndex (tree, 0);
+}

@@ -142,6 +142,19 @@ TEST (PresetBrowserScreenshots, TheSettingsCardOverTheBrowser)
     ASSERT_NE (card, nullptr);
     EXPECT_TRUE (card->getGlass().hasBackdrop());
     savePresetPng (f.snapshot(), "browser-settings-card");
+
+    // The card's description in German and Japanese.
+    for (const auto& [index, code] : { std::pair { 4, "de" }, std::pair { 2, "jp" } })
+    {
+        setCurrentLanguageIndex (f.processor->getMainParameters(), index);
+        LocaleManager::getInstance().loadEmbeddedLanguage (code);
+        testsupport::pumpMessages (30);
+        card = panel.getSettingsCard();
+        ASSERT_NE (card, nullptr);
+        EXPECT_EQ (card->getDescriptionLabel().getText().removeCharacters (" \n"),
+                   card->getDescriptionText().removeCharacters (" "));
+        savePresetPng (f.snapshot(), juce::String ("browser-settings-card-") + code);
+    }
 }
 
 namespace filtermenupicturetest

@@ -1,6 +1,8 @@
 #include "../../presets/MigrationTestSupport.h"
 #include "ColorPanelTestSupport.h"
 #include "PanelLookSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
@@ -113,4 +115,59 @@ TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
             widgettest::saveScreenshotIn (
                 drawerArea, image, juce::String ("colour-") + (compact ? "compact-" : "normal-") + look.suffix());
         }
+}
+
+// The cards whose texts say what their settings do, expanded, with their drop-downs' tooltips, in English,
+// German and Japanese.
+TEST (SettingsDrawerScreenshots, TheVolumeBufferDefenseAndAnimationCardsExpandedWithTheirTooltips)
+{
+    ScopedInterfaceFonts fonts;
+    const bool withWindows = uitest::prepareDesktopForWindows();
+    const Look looks[] { { false, 0, "en" }, { false, 4, "de" }, { false, 2, "jp" } };
+    for (const auto& look : looks)
+    {
+        auto processor = testsupport::makeProcessor();
+        juce::Component root;
+        LookScope scope (*processor, look, root);
+
+        juce::StringArray tooltips;
+        const auto image = drawerPicture<SettingsGeneralPanel> (
+            std::make_unique<SettingsGeneralPanel> (processor->getMainParameters()), 780,
+            [] (SettingsGeneralPanel& panel)
+            {
+                for (auto* card :
+                     { &panel.getForceVolumeCard(), &panel.getBufferDefenseCard(), &panel.getAnimationCard() })
+                    clickCard (*card);
+            },
+            [&] (SettingsGeneralPanel& panel, const juce::Image&)
+            {
+                for (auto* card :
+                     { &panel.getForceVolumeCard(), &panel.getBufferDefenseCard(), &panel.getAnimationCard() })
+                    EXPECT_TRUE (card->getDescriptionLabel().isVisible()) << look.suffix();
+                for (auto* dropdown :
+                     { panel.getForceVolumeDropdown(), panel.getBufferDefenseDropdown(), panel.getAnimationDropdown() })
+                    tooltips.add (dropdown->getTooltip());
+            });
+        widgettest::saveScreenshotIn (drawerArea, image, "general-cards-" + look.suffix());
+
+        if (! withWindows)
+            continue;
+        juce::Component anchor;
+        anchor.setBounds (600, 100, 120, 30);
+        auto tooltip = makeEventDrivenTooltip();
+        const char* const names[] { "volume-slider", "buffer-defense", "animation" };
+        for (int i = 0; i < tooltips.size(); ++i)
+        {
+            tooltip->showTooltip (tooltips[i], &anchor);
+            EXPECT_TRUE (tooltiptest::showsWhole (*tooltip)) << look.suffix() << " " << names[i];
+            auto picture =
+                widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+            {
+                juce::Graphics g (picture);
+                tooltip->paintEntireComponent (g, false);
+            }
+            widgettest::saveScreenshotIn (drawerArea, picture, juce::String ("tooltip-") + names[i] + "-" + look.code);
+        }
+        tooltip->hideTooltip();
+    }
 }

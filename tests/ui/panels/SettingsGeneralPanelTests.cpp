@@ -335,3 +335,66 @@ TEST (SettingsGeneralPanel, ANarrowDrawerKeepsTheCloseButtonSquareAndTheTitleEmp
     EXPECT_EQ (panel.getViewport().getWidth(), 0);
     EXPECT_EQ (panel.getCloseButton()->getWidth(), 0);
 }
+
+// Each card's description and each drop-down's tooltip in every language: translated (none left in English),
+// and the description, expanded at the drawer's width, drawn whole in the lines its label paints.
+TEST (SettingsGeneralPanel, EveryCardTextIsTranslatedAndEachDescriptionIsDrawnWholeInItsCard)
+{
+    GeneralFixture f;
+    auto& panel = f.open();
+    for (auto* card : { &panel.getForceVolumeCard(), &panel.getNewInstanceLayoutCard(), &panel.getBufferDefenseCard(),
+                        &panel.getAnimationCard() })
+    {
+        const juce::Point<float> at (40.0f, 20.0f);
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, card, card, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
+                                  false);
+        card->mouseDown (e);
+    }
+
+    const auto textsOf = [&panel]
+    {
+        juce::StringArray texts;
+        for (auto* card : { &panel.getForceVolumeCard(), &panel.getNewInstanceLayoutCard(),
+                            &panel.getBufferDefenseCard(), &panel.getAnimationCard() })
+            texts.add (card->getDescriptionLabel().getText());
+        for (auto* dropdown : { panel.getForceVolumeDropdown(), panel.getNewInstanceLayoutDropdown(),
+                                panel.getBufferDefenseDropdown(), panel.getAnimationDropdown() })
+            texts.add (dropdown->getTooltip());
+        return texts;
+    };
+    const char* const names[] { "volume description",     "layout description", "buffer defense description",
+                                "animation description",  "volume tooltip",     "layout tooltip",
+                                "buffer defense tooltip", "animation tooltip" };
+
+    const auto english = textsOf();
+    for (int language = 0; language < 7; ++language)
+    {
+        setCurrentLanguageIndex (f.processor->getMainParameters(), language);
+        panel.localeChanged();
+        const auto texts = textsOf();
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            EXPECT_TRUE (texts[i].isNotEmpty()) << language << " " << names[i];
+            if (language > 0)
+                EXPECT_NE (texts[i], english[i]) << language << " " << names[i] << " is left in English";
+        }
+
+        for (auto* card : { &panel.getForceVolumeCard(), &panel.getNewInstanceLayoutCard(),
+                            &panel.getBufferDefenseCard(), &panel.getAnimationCard() })
+        {
+            auto& label = card->getDescriptionLabel();
+            ASSERT_TRUE (label.isVisible());
+            const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+            const auto lines = label.getLinesAt (label.getWidth());
+            const auto title = card->getTitleLabel().getText();
+            EXPECT_LE ((float) lines.size() * label.getFont().getHeight(), (float) area.getHeight() + 0.5f)
+                << language << ": " << title << " needs " << lines.size() << " lines";
+            EXPECT_EQ (lines.joinIntoString ({}).removeCharacters (" "), label.getText().removeCharacters (" "))
+                << language << ": " << title;
+            for (const auto& line : lines)
+                EXPECT_LE (label.getFont().getStringWidthFloat (line), (float) area.getWidth())
+                    << language << ": " << title << " \"" << line << "\"";
+        }
+    }
+}
