@@ -2,14 +2,19 @@
 // components asked to repaint, and a view that does not ask keeps the picture it had. Noise through the processor,
 // the panel's pump and every running timer ticking once a frame (called directly), at every tile size the page and
 // the inspector column give the view.
+#include "ComponentSearch.h"
 #include "GraphPanelTestSupport.h"
 #include "core/MainParameterTable.h"
 #include "platform/MessageTimer.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/MeterPanelBase.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -119,6 +124,36 @@ void runFrame (NEVOLimiterAudioProcessor& processor, juce::Component& window, Gr
     picture.paintAskedAreas();
 }
 
+/** Plays noise frame by frame, each lasting as long as its audio (the metering thread publishes once every 16 ms),
+    until the meter's RMS readouts (and the peaks) have stopped moving: a picture shows settled readouts, not a
+    ramp caught midway. False when they still move after three seconds. */
+bool playUntilTheMeterSettles (NEVOLimiterAudioProcessor& processor, juce::Component& window, GraphPanel& panel,
+                               WindowPicture& picture, juce::Random& noise, const MeterPanelBase& meter)
+{
+    constexpr size_t shown[] { 0, 1, 2, 3, 6, 7, 8, 9 }; // input and output peaks and RMS
+    const auto frameTime = std::chrono::microseconds ((int) (1.0e6 * blocksPerFrame * blockSize / sampleRate));
+    std::array<float, std::size (shown)> last {};
+    int still = 0;
+    for (int frame = 0; frame < 190; ++frame)
+    {
+        const auto due = std::chrono::steady_clock::now() + frameTime;
+        runFrame (processor, window, panel, picture, &noise);
+        std::this_thread::sleep_until (due);
+
+        bool moved = false;
+        for (size_t i = 0; i < std::size (shown); ++i)
+        {
+            const auto value = meter.meterValues[shown[i]];
+            moved = moved || std::abs (value - last[i]) > 0.2f;
+            last[i] = value;
+        }
+        still = moved ? 0 : still + 1;
+        if (still >= 10)
+            return true;
+    }
+    return false;
+}
+
 /** Pixels inside the view's half disc (in the window's picture, clear of its rim) that differ from the other picture
     by more than a little in a channel; and how many pixels were looked at. */
 std::pair<int, int> changedInHalfDisc (const juce::Image& shown, const juce::Image& empty,
@@ -222,6 +257,16 @@ TEST_F (GraphPanelTest, PolarLevelShowsNoiseAtEveryTileSize)
         juce::Random noise (17);
         for (int frame = 0; frame < 30; ++frame)
             runFrame (*processor, parent, p, window, &noise);
+        if (auto* meteringTile = p.findTile (GraphKind::metering))
+        {
+            auto* meter = testsupport::findDescendant<MeterPanelBase> (*meteringTile);
+            ASSERT_NE (meter, nullptr);
+            ASSERT_TRUE (playUntilTheMeterSettles (*processor, parent, p, window, noise, *meter));
+            // Noise evenly spread over +-0.5: peaks at -6 dB, RMS at 0.5 / sqrt (3), -10.8 dB.
+            EXPECT_NEAR (meter->meterValues[0], -6.0f, 0.5f);
+            EXPECT_NEAR (meter->meterValues[2], -10.8f, 1.0f);
+            EXPECT_NEAR (meter->meterValues[3], -10.8f, 1.0f);
+        }
 
         const auto [changed, inside] = changedInHalfDisc (
             window.getPicture(), empty, parent.getLocalArea (&view, view.getLocalBounds()), view.radiusFor(), c.scale);
