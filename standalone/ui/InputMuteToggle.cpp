@@ -61,9 +61,12 @@ void InputMuteToggle::applyTexts()
     setButtonText (locale.translate ("mute_audio_input"));
     mutedText = locale.translate ("mute_input_state_muted");
     liveText = locale.translate ("mute_input_state_live");
-    setTooltip (locale.translate ("mute_input_hint"));
+    mutedHint = locale.translate ("mute_input_hint");
+    liveHint = locale.translate ("mute_input_hint_live");
     repaint();
 }
+
+juce::String InputMuteToggle::getTooltip() { return getToggleState() ? mutedHint : liveHint; }
 
 juce::String InputMuteToggle::getStateText() const { return getToggleState() ? mutedText : liveText; }
 

@@ -7,16 +7,19 @@
     crossed speaker on the fixed warning fill while muted, "INPUT ON" with a sounding speaker in an
     outline while the input is live. Its toggle state is the mute state and a click flips it; the
     owner passes the change on to the window. Narrower than twice its height it shows the icon only.
-    The button text is the switch's name and the tooltip says why the input starts muted. Message
-    thread only.
+    The button text is the switch's name; the tooltip says what a click does in the current state
+    (unmute while muted, mute while live) and why the input starts muted. Message thread only.
 */
 class InputMuteToggle : public juce::ToggleButton
 {
 public:
     InputMuteToggle();
 
-    /** Re-reads the name, the two state captions and the tooltip in the interface language. */
+    /** Re-reads the name, the two state captions and the two tooltips in the interface language. */
     void applyTexts();
+
+    /** The tooltip of the current state: what a click will do. */
+    juce::String getTooltip() override;
 
     /** The caption of the current state. */
     juce::String getStateText() const;
@@ -49,7 +52,7 @@ public:
 private:
     juce::Font captionFont (const juce::String& text, float width) const;
 
-    juce::String mutedText, liveText;
+    juce::String mutedText, liveText, mutedHint, liveHint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputMuteToggle)
 };

@@ -163,10 +163,15 @@ TEST (TopBarMuteSwitch, BothStatesReadInEveryLanguageAndFitTheSwitch)
         locale.loadEmbeddedLanguage (language);
         bar.localeChanged();
 
-        juce::StringArray shown;
+        juce::StringArray shown, tooltips;
         for (const auto muted : { true, false })
         {
             f.access->setInputMuted (muted);
+            // The tooltip says what a click does now: unmute while muted, mute while live.
+            tooltips.add (toggle.getTooltip());
+            EXPECT_EQ (tooltips.strings.getLast(),
+                       locale.translate (muted ? "mute_input_hint" : "mute_input_hint_live"));
+            EXPECT_FALSE (tooltips.strings.getLast().startsWithChar ('['));
             const auto text = toggle.getStateText();
             EXPECT_TRUE (text.isNotEmpty());
             EXPECT_FALSE (text.startsWithChar ('[')) << "no text for the key: " << text;
@@ -176,12 +181,12 @@ TEST (TopBarMuteSwitch, BothStatesReadInEveryLanguageAndFitTheSwitch)
             shown.add (text);
         }
         EXPECT_NE (shown[0], shown[1]);
-        EXPECT_EQ (toggle.getTooltip(), locale.translate ("mute_input_hint"));
-        EXPECT_FALSE (toggle.getTooltip().startsWithChar ('['));
+        EXPECT_NE (tooltips[0], tooltips[1]);
         EXPECT_EQ (bar.getOptionsButton()->getName(), locale.translate ("standalone_options_button"));
         if (juce::String (language) != "en")
         {
             EXPECT_NE (shown[0], "INPUT MUTED");
+            EXPECT_FALSE (tooltips[1].containsIgnoreCase ("click")) << "the live tooltip left in English";
         }
     }
     locale.loadEmbeddedLanguage ("en");

@@ -1,6 +1,7 @@
 #include "ScreenshotSupport.h"
 #include "TopBarTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/TooltipTestSupport.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeTestSupport.h"
@@ -170,6 +171,51 @@ TEST (TopBarScreenshots, TheMuteSwitchShowsEachStatePlainly)
         EXPECT_TRUE (
             anyPixelNear (image, bar.getOptionsButton()->getBounds().reduced (8), ThemeColours::primaryText, 40));
     }
+}
+
+// The switch's tooltip in both states, shown whole under the switch in English, German and Japanese:
+// build/screenshots/finish/mute-tooltip-<language>-<state>.png.
+TEST (TopBarScreenshots, TheMuteSwitchTooltipSaysWhatAClickDoesInEachState)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* language : { "en", "de", "jp" })
+    {
+        for (const bool muted : { true, false })
+        {
+            const auto state = juce::String (muted ? "muted" : "live");
+            SCOPED_TRACE (juce::String (language) + " " + state);
+            TopBarFixture f (true, 960);
+            ASSERT_TRUE (locale.loadEmbeddedLanguage (language));
+            f.bar->localeChanged();
+            f.access->setInputMuted (muted);
+            auto& toggle = *f.bar->getMuteToggle();
+            ASSERT_TRUE (toggle.isVisible());
+
+            const auto text = toggle.getTooltip();
+            EXPECT_EQ (text, locale.translate (muted ? "mute_input_hint" : "mute_input_hint_live"));
+            auto tooltip = makeEventDrivenTooltip();
+            tooltip->showTooltip (text, &toggle);
+            EXPECT_TRUE (tooltiptest::showsWhole (*tooltip));
+
+            const auto switchImage = widgettest::paintOver (toggle, backdrop);
+            const auto width = juce::jmax (tooltip->getWidth(), toggle.getWidth()) + 16;
+            const auto height = 8 + toggle.getHeight() + 5 + tooltip->getHeight() + 8;
+            auto image = widgettest::backdropImage (width, height, backdrop);
+            {
+                juce::Graphics g (image);
+                g.drawImageAt (switchImage, (width - toggle.getWidth()) / 2, 8);
+                g.setOrigin ({ (width - tooltip->getWidth()) / 2, 8 + toggle.getHeight() + 5 });
+                tooltip->paintEntireComponent (g, false);
+            }
+            testsupport::saveScreenshot (widgettest::enlarged (image, 2), "finish",
+                                         juce::String ("mute-tooltip-") + language + "-" + state);
+            tooltip->hideTooltip();
+        }
+    }
+    locale.loadEmbeddedLanguage ("en");
 }
 
 // On a narrow bar the switch keeps its state as an amber round button with the crossed speaker.

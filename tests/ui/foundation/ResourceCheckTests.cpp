@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2851 }, { "ru", 2850 }, { "jp", 2852 }, { "pt", 2850 },
-                                                 { "de", 2848 }, { "es", 2850 }, { "fr", 2850 } };
+    const std::map<std::string, size_t> counts { { "en", 2852 }, { "ru", 2851 }, { "jp", 2853 }, { "pt", 2851 },
+                                                 { "de", 2849 }, { "es", 2851 }, { "fr", 2851 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
