@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "standalone/ui/DeviceListTexts.h"
 
 /**
     The holder's own audio and MIDI settings: the framework's device selector with an input-mute
@@ -22,6 +23,7 @@ public:
 private:
     CustomStandalonePluginHolder& owner;
     juce::AudioDeviceSelectorComponent deviceSelector;
+    DeviceListTexts deviceListTexts { deviceSelector };
     juce::Label shouldMuteLabel;
     juce::ToggleButton shouldMuteButton;
 

@@ -355,6 +355,7 @@ void CompactAudioSettingsPanel::createDeviceSelector()
     deviceSelector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (*manager, 0, 2, 0, 2, false, false, false, false);
     deviceSelector->setSize (selectorWidth, selectorHeight);
+    deviceListTexts = std::make_unique<DeviceListTexts> (*deviceSelector);
     setLookAndFeelRecursively (*deviceSelector, &compactLookAndFeel);
     applyCompactColoursRecursively (*deviceSelector);
     viewport.setViewedComponent (deviceSelector.get(), false);

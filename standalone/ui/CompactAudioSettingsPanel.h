@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standalone/ui/DeviceListTexts.h"
 #include "standalone/ui/InputMuteToggle.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/foundation/LocaleManager.h"
@@ -114,6 +115,7 @@ private:
     juce::TextButton closeButton;
     juce::Viewport viewport;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+    std::unique_ptr<DeviceListTexts> deviceListTexts;
     InputMuteToggle muteToggle;
     juce::Label muteHintLabel;
     bool embedded = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standalone/ui/DeviceListTexts.h"
 #include "standalone/ui/InputMuteToggle.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeManager.h"
@@ -70,6 +71,7 @@ public:
         void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
         std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
+        DeviceListTexts deviceListTexts { *deviceSelector };
         InputMuteToggle muteToggle;
         int minimumHeight = 0;
     };

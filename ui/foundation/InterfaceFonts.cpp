@@ -2,6 +2,7 @@
 
 #include "ui/foundation/BuiltInResources.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -16,6 +17,32 @@ class InterfaceFontsLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override { return font.isBold() ? bold : regular; }
+
+    /** As the framework lays it out, but the name box moves right until its label ("file:" in the interface
+        language, often longer than the English word) fits left of it. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* list,
+                                     juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
+                                     juce::TextEditor* nameBox, juce::Button* upButton) override
+    {
+        juce::LookAndFeel_V4::layoutFileBrowserComponent (browser, list, preview, pathBox, nameBox, upButton);
+        if (nameBox == nullptr)
+            return;
+
+        for (auto* child : browser.getChildren())
+        {
+            auto* label = dynamic_cast<juce::Label*> (child);
+            if (label == nullptr || label->getAttachedComponent() != nameBox)
+                continue;
+
+            const auto needed = (int) std::ceil (getLabelFont (*label).getStringWidthFloat (label->getText())) +
+                                getLabelBorderSize (*label).getLeftAndRight();
+            const auto left = juce::jmin (fileLabelMarginPx + needed, nameBox->getRight());
+            if (left > nameBox->getX())
+                nameBox->setBounds (nameBox->getBounds().withLeft (left));
+        }
+    }
+
+    static constexpr int fileLabelMarginPx = 20; // the framework's own margin left of the path box
 
     const juce::Typeface::Ptr regular = loadFace (false);
     const juce::Typeface::Ptr bold = loadFace (true);

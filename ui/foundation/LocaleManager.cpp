@@ -32,7 +32,8 @@ void LocaleManager::setKeyObserver (KeyObserver observer) noexcept { keyObserver
 
 namespace
 {
-// The framework's own texts (its audio device selector shows them) and the keys that translate them.
+// The framework's own texts (its audio device selector, file chooser and alert windows show them) and the keys
+// that translate them. Each English text is the exact string the framework looks up.
 constexpr std::pair<const char*, const char*> frameworkTexts[] = {
     { "none", "juce_text_none" },
     { "Output:", "juce_text_output" },
@@ -49,6 +50,38 @@ constexpr std::pair<const char*, const char*> frameworkTexts[] = {
     { "(no audio input channels found)", "juce_text_no_input_channels" },
     { "Error when trying to open audio device!", "juce_text_open_error" },
     { "Show advanced settings...", "juce_text_show_advanced" },
+    { "Control Panel", "juce_text_control_panel" },
+    { "Opens the device's own control panel", "juce_text_control_panel_tooltip" },
+    { "Reset Device", "juce_text_reset_device" },
+    { "Resets the audio interface - sometimes needed after changing a device's properties in its custom control "
+      "panel",
+      "juce_text_reset_device_tooltip" },
+    // File chooser and its prompts.
+    { "file:", "juce_text_file_label" },
+    { "Open", "juce_text_open" },
+    { "Save", "juce_text_save" },
+    { "Choose", "juce_text_choose" },
+    { "Cancel", "juce_text_cancel" },
+    { "New Folder", "juce_text_new_folder" },
+    { "Go up to parent directory", "juce_text_parent_folder" },
+    { "File already exists", "juce_text_file_exists" },
+    { "There's already a file called: FLNM", "juce_text_file_exists_message" },
+    { "Are you sure you want to overwrite it?", "juce_text_overwrite_question" },
+    { "Overwrite", "juce_text_overwrite" },
+    { "Please enter the name for the folder", "juce_text_new_folder_prompt" },
+    { "Create Folder", "juce_text_create_folder" },
+    { "Couldn't create the folder!", "juce_text_create_folder_error" },
+    { "Hard Drive", "juce_text_hard_drive" },
+    { "CD/DVD drive", "juce_text_cd_drive" },
+    { "Documents", "juce_text_documents" },
+    { "Music", "juce_text_music" },
+    { "Pictures", "juce_text_pictures" },
+    { "Desktop", "juce_text_desktop" },
+    { "Home folder", "juce_text_home_folder" },
+    // Alert window buttons.
+    { "OK", "juce_text_ok" },
+    { "Yes", "juce_text_yes" },
+    { "No", "juce_text_no" },
 };
 
 /** Hands the framework its texts in the table's language; English needs none. */

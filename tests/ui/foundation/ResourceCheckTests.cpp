@@ -134,8 +134,8 @@ bool mayStayEnglish (const std::string& code, const std::string& text)
         { "de",
           { "SOFTWARE", "Bokeh", "Matrix", "FILTER", "TEST", "MODERN", "Stereo", "PRESET", "PRESETS", "Version",
             "Party" } },
-        { "es", { "SOFTWARE", "Bokeh", "Rectangular", "Triangular", "no", "COLOR" } },
-        { "fr", { "Bokeh", "Version", "SPATIAL", "Vectorscope", "Options", "Perspective", "SPECTRO" } },
+        { "es", { "SOFTWARE", "Bokeh", "Rectangular", "Triangular", "no", "No", "COLOR" } },
+        { "fr", { "Bokeh", "Version", "SPATIAL", "Vectorscope", "Options", "Perspective", "SPECTRO", "Documents" } },
     };
     const auto language = sameWord.find (code);
     static const std::regex word (R"([A-Za-z0-9/]+)");
@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2852 }, { "ru", 2851 }, { "jp", 2853 }, { "pt", 2851 },
-                                                 { "de", 2849 }, { "es", 2851 }, { "fr", 2851 } };
+    const std::map<std::string, size_t> counts { { "en", 2882 }, { "ru", 2881 }, { "jp", 2883 }, { "pt", 2881 },
+                                                 { "de", 2879 }, { "es", 2881 }, { "fr", 2881 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
