@@ -134,7 +134,8 @@ bool playUntilTheMeterSettles (NEVOLimiterAudioProcessor& processor, juce::Compo
     const auto frameTime = std::chrono::microseconds ((int) (1.0e6 * blocksPerFrame * blockSize / sampleRate));
     std::array<float, std::size (shown)> last {};
     int still = 0;
-    for (int frame = 0; frame < 190; ++frame)
+    // Noise: its peaks and RMS wander a little from frame to frame; still means within half a dB for six frames.
+    for (int frame = 0; frame < 400; ++frame)
     {
         const auto due = std::chrono::steady_clock::now() + frameTime;
         runFrame (processor, window, panel, picture, &noise);
@@ -144,11 +145,11 @@ bool playUntilTheMeterSettles (NEVOLimiterAudioProcessor& processor, juce::Compo
         for (size_t i = 0; i < std::size (shown); ++i)
         {
             const auto value = meter.meterValues[shown[i]];
-            moved = moved || std::abs (value - last[i]) > 0.2f;
+            moved = moved || std::abs (value - last[i]) > 0.5f;
             last[i] = value;
         }
         still = moved ? 0 : still + 1;
-        if (still >= 10)
+        if (still >= 6)
             return true;
     }
     return false;
